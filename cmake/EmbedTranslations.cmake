@@ -1,0 +1,16 @@
+# Writes a C++ file holding every assets/i18n/<language>.json as a string literal.
+file(GLOB files "${DIR}/*.json")
+list(SORT files)
+set(body "// Generated at build time from assets/i18n; do not edit.\n#include <string_view>\n#include <utility>\n#include <vector>\nnamespace velk::i18n {\nconst std::vector<std::pair<std::string_view, std::string_view>>& EmbeddedTables() {\n  static const std::vector<std::pair<std::string_view, std::string_view>> tables{\n")
+foreach(f IN LISTS files)
+  get_filename_component(lang "${f}" NAME_WE)
+  file(SIZE "${f}" content_len)
+  file(READ "${f}" content HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${content}")
+  # Split the literal every 4000 bytes so no compiler limit is reached.
+  string(REGEX REPLACE "((\\\\x[0-9a-f][0-9a-f]){1000})" "\\1\"\n\"" escaped "${escaped}")
+  string(APPEND body "    {\"${lang}\", std::string_view(\"${escaped}\", ${content_len})},\n")
+endforeach()
+string(APPEND body "  };\n  return tables;\n}\n}  // namespace velk::i18n\n")
+file(WRITE "${OUT}.tmp" "${body}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
