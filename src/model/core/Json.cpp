@@ -1,0 +1,461 @@
+#include "model/core/Json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace velk::json {
+
+namespace {
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsWs(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xC0 | (cp >> 6));
+    out += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += char(0xE0 | (cp >> 12));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  } else {
+    out += char(0xF0 | (cp >> 18));
+    out += char(0x80 | ((cp >> 12) & 0x3F));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  }
+}
+}  // namespace
+
+void Reader::Fail(const std::string& message) const { throw JsonError(message, pos_); }
+
+void Reader::SkipWs() {
+  while (pos_ < text_.size() && IsWs(text_[pos_])) ++pos_;
+}
+
+void Reader::Expect(char c) {
+  if (pos_ >= text_.size() || text_[pos_] != c) Fail(std::string("expected '") + c + "'");
+  ++pos_;
+}
+
+TokenKind Reader::Peek() {
+  SkipWs();
+  if (pos_ >= text_.size()) return TokenKind::End;
+  switch (text_[pos_]) {
+    case '{': return TokenKind::Object;
+    case '[': return TokenKind::Array;
+    case '"': return TokenKind::String;
+    case 't':
+    case 'f': return TokenKind::Bool;
+    case 'n': return TokenKind::Null;
+    default: return TokenKind::Number;  // validated when read
+  }
+}
+
+bool Reader::TryNull() {
+  SkipWs();
+  if (pos_ < text_.size() && text_[pos_] == 'n') {
+    ReadLiteral("null");
+    return true;
+  }
+  return false;
+}
+
+void Reader::ReadLiteral(std::string_view word) {
+  if (text_.substr(pos_, word.size()) != word) Fail("invalid literal");
+  pos_ += word.size();
+}
+
+void Reader::EnterNesting() {
+  if (++depth_ > MaxDepth) Fail("nesting too deep");
+}
+
+void Reader::BeginObject() {
+  SkipWs();
+  Expect('{');
+  EnterNesting();
+  first_.push_back(true);
+}
+
+bool Reader::NextKey(std::string_view& key) {
+  SkipWs();
+  if (first_.empty()) Fail("not in an object");
+  if (pos_ < text_.size() && text_[pos_] == '}') {
+    ++pos_;
+    first_.pop_back();
+    --depth_;
+    return false;
+  }
+  if (!first_.back()) {
+    Expect(',');
+    SkipWs();
+  }
+  first_.back() = false;
+  if (pos_ >= text_.size() || text_[pos_] != '"') Fail("expected a key");
+  // Keys decode into their own buffer so a value string read afterwards leaves them intact.
+  std::swap(buffer_, keyBuffer_);
+  key = ScanString(true);
+  std::swap(buffer_, keyBuffer_);
+  SkipWs();
+  Expect(':');
+  return true;
+}
+
+void Reader::BeginArray() {
+  SkipWs();
+  Expect('[');
+  EnterNesting();
+  first_.push_back(true);
+}
+
+bool Reader::NextElement() {
+  SkipWs();
+  if (first_.empty()) Fail("not in an array");
+  if (pos_ < text_.size() && text_[pos_] == ']') {
+    ++pos_;
+    first_.pop_back();
+    --depth_;
+    return false;
+  }
+  if (!first_.back()) Expect(',');
+  first_.back() = false;
+  return true;
+}
+
+std::string_view Reader::ScanString(bool decode) {
+  ++pos_;  // opening quote
+  const std::size_t start = pos_;
+  const char* data = text_.data();
+  const std::size_t n = text_.size();
+  std::size_t i = pos_;
+  while (i < n && data[i] != '"' && data[i] != '\\') ++i;
+  if (i >= n) {
+    pos_ = n;
+    Fail("unterminated string");
+  }
+  if (data[i] == '"') {
+    pos_ = i + 1;
+    return text_.substr(start, i - start);
+  }
+  // Escapes: decode into the buffer.
+  buffer_.assign(data + start, i - start);
+  while (true) {
+    if (i >= n) {
+      pos_ = n;
+      Fail("unterminated string");
+    }
+    const char c = data[i];
+    if (c == '"') break;
+    if (c != '\\') {
+      buffer_ += c;
+      ++i;
+      continue;
+    }
+    if (++i >= n) {
+      pos_ = n;
+      Fail("unterminated escape");
+    }
+    const char e = data[i++];
+    switch (e) {
+      case '"': buffer_ += '"'; break;
+      case '\\': buffer_ += '\\'; break;
+      case '/': buffer_ += '/'; break;
+      case 'b': buffer_ += '\b'; break;
+      case 'f': buffer_ += '\f'; break;
+      case 'n': buffer_ += '\n'; break;
+      case 'r': buffer_ += '\r'; break;
+      case 't': buffer_ += '\t'; break;
+      case 'u': {
+        auto hex4 = [&](std::size_t at, uint32_t& out) {
+          if (at + 4 > n) return false;
+          out = 0;
+          for (std::size_t k = at; k < at + 4; ++k) {
+            const char h = data[k];
+            out <<= 4;
+            if (h >= '0' && h <= '9') out |= uint32_t(h - '0');
+            else if (h >= 'a' && h <= 'f') out |= uint32_t(h - 'a' + 10);
+            else if (h >= 'A' && h <= 'F') out |= uint32_t(h - 'A' + 10);
+            else return false;
+          }
+          return true;
+        };
+        uint32_t cp = 0;
+        if (!hex4(i, cp)) {
+          pos_ = i;
+          Fail("invalid \\u escape");
+        }
+        i += 4;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+          uint32_t lo = 0;
+          if (i + 1 < n && data[i] == '\\' && data[i + 1] == 'u' && hex4(i + 2, lo) && lo >= 0xDC00 &&
+              lo <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+            i += 6;
+          } else {
+            cp = 0xFFFD;  // lone high surrogate
+          }
+        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+          cp = 0xFFFD;  // lone low surrogate
+        }
+        AppendUtf8(buffer_, cp);
+        break;
+      }
+      default:
+        pos_ = i - 1;
+        Fail("invalid escape");
+    }
+  }
+  pos_ = i + 1;
+  if (!decode) return {};
+  return buffer_;
+}
+
+std::string_view Reader::ReadString() {
+  SkipWs();
+  if (pos_ >= text_.size() || text_[pos_] != '"') Fail("expected a string");
+  return ScanString(true);
+}
+
+std::string_view Reader::ScanNumber() {
+  const std::size_t start = pos_;
+  const std::size_t n = text_.size();
+  std::size_t i = pos_;
+  if (i < n && text_[i] == '-') ++i;
+  if (i >= n || !IsDigit(text_[i])) {
+    pos_ = i;
+    Fail("invalid number");
+  }
+  if (text_[i] == '0') {
+    ++i;
+  } else {
+    while (i < n && IsDigit(text_[i])) ++i;
+  }
+  if (i < n && text_[i] == '.') {
+    ++i;
+    if (i >= n || !IsDigit(text_[i])) {
+      pos_ = i;
+      Fail("invalid number");
+    }
+    while (i < n && IsDigit(text_[i])) ++i;
+  }
+  if (i < n && (text_[i] == 'e' || text_[i] == 'E')) {
+    ++i;
+    if (i < n && (text_[i] == '+' || text_[i] == '-')) ++i;
+    if (i >= n || !IsDigit(text_[i])) {
+      pos_ = i;
+      Fail("invalid number");
+    }
+    while (i < n && IsDigit(text_[i])) ++i;
+  }
+  pos_ = i;
+  return text_.substr(start, i - start);
+}
+
+std::string_view Reader::ReadNumberText() {
+  SkipWs();
+  return ScanNumber();
+}
+
+bool Reader::ReadBool() {
+  SkipWs();
+  if (pos_ < text_.size() && text_[pos_] == 't') {
+    ReadLiteral("true");
+    return true;
+  }
+  if (pos_ < text_.size() && text_[pos_] == 'f') {
+    ReadLiteral("false");
+    return false;
+  }
+  Fail("expected a boolean");
+}
+
+std::string_view Reader::SkipValue() {
+  SkipWs();
+  const std::size_t start = pos_;
+  std::vector<char> stack;  // open containers, '{' or '['
+  auto scanKey = [&] {
+    SkipWs();
+    if (pos_ >= text_.size() || text_[pos_] != '"') Fail("expected a key");
+    ScanString(false);
+    SkipWs();
+    Expect(':');
+  };
+  for (;;) {
+    // One value.
+    SkipWs();
+    if (pos_ >= text_.size()) Fail("unexpected end of input");
+    const char c = text_[pos_];
+    bool opened = false;
+    if (c == '{' || c == '[') {
+      ++pos_;
+      SkipWs();
+      const char close = c == '{' ? '}' : ']';
+      if (pos_ < text_.size() && text_[pos_] == close) {
+        ++pos_;
+      } else {
+        stack.push_back(c);
+        if (c == '{') scanKey();
+        opened = true;
+      }
+    } else if (c == '"') {
+      ScanString(false);
+    } else if (c == 't') {
+      ReadLiteral("true");
+    } else if (c == 'f') {
+      ReadLiteral("false");
+    } else if (c == 'n') {
+      ReadLiteral("null");
+    } else {
+      ScanNumber();
+    }
+    if (opened) continue;
+    // After a value: close containers or move to the next member.
+    for (;;) {
+      if (stack.empty()) return text_.substr(start, pos_ - start);
+      SkipWs();
+      if (pos_ >= text_.size()) Fail("unexpected end of input");
+      const char d = text_[pos_];
+      if (d == ',') {
+        ++pos_;
+        if (stack.back() == '{') scanKey();
+        break;
+      }
+      const char close = stack.back() == '{' ? '}' : ']';
+      if (d != close) Fail("expected ',' or a closing bracket");
+      ++pos_;
+      stack.pop_back();
+    }
+  }
+}
+
+void Reader::ExpectEnd() {
+  SkipWs();
+  if (pos_ != text_.size()) Fail("unexpected text after the value");
+}
+
+// ---------------------------------------------------------------------------
+
+void AppendQuoted(std::string& out, std::string_view s) {
+  static const char* hex = "0123456789abcdef";
+  out += '"';
+  std::size_t runStart = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const char* esc = nullptr;
+    switch (c) {
+      case '"': esc = "\\\""; break;
+      case '\\': esc = "\\\\"; break;
+      case '\n': esc = "\\n"; break;
+      case '\r': esc = "\\r"; break;
+      case '\t': esc = "\\t"; break;
+      case '\b': esc = "\\b"; break;
+      case '\f': esc = "\\f"; break;
+      default: break;
+    }
+    if (!esc && c >= 0x20) continue;
+    out.append(s.data() + runStart, i - runStart);
+    runStart = i + 1;
+    if (esc) {
+      out += esc;
+    } else {
+      out += "\\u00";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  out.append(s.data() + runStart, s.size() - runStart);
+  out += '"';
+}
+
+std::string CamelCase(std::string_view name) {
+  std::string s(name);
+  auto isUpper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (i == 1 && !isUpper(s[i])) break;
+    const bool hasNext = i + 1 < s.size();
+    if (i > 0 && hasNext && !isUpper(s[i + 1])) {
+      if (s[i + 1] == ' ') s[i] = lower(s[i]);
+      break;
+    }
+    s[i] = lower(s[i]);
+  }
+  return s;
+}
+
+void Writer::BeforeValue() {
+  if (afterKey_) {
+    afterKey_ = false;
+    return;
+  }
+  if (!first_.empty()) {
+    if (!first_.back()) out_ += ',';
+    first_.back() = false;
+  }
+}
+
+void Writer::BeginObject() {
+  BeforeValue();
+  out_ += '{';
+  first_.push_back(true);
+}
+void Writer::EndObject() {
+  out_ += '}';
+  first_.pop_back();
+}
+void Writer::BeginArray() {
+  BeforeValue();
+  out_ += '[';
+  first_.push_back(true);
+}
+void Writer::EndArray() {
+  out_ += ']';
+  first_.pop_back();
+}
+void Writer::Key(std::string_view key) {
+  if (!first_.empty()) {
+    if (!first_.back()) out_ += ',';
+    first_.back() = false;
+  }
+  AppendQuoted(out_, key);
+  out_ += ':';
+  afterKey_ = true;
+}
+void Writer::String(std::string_view s) {
+  BeforeValue();
+  AppendQuoted(out_, s);
+}
+void Writer::Null() {
+  BeforeValue();
+  out_ += "null";
+}
+void Writer::Bool(bool b) {
+  BeforeValue();
+  out_ += b ? "true" : "false";
+}
+void Writer::Int(int64_t v) {
+  BeforeValue();
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out_.append(buf, r.ptr);
+}
+void Writer::Double(double v) {
+  BeforeValue();
+  if (!std::isfinite(v)) {
+    out_ += "null";
+    return;
+  }
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  std::string_view t(buf, std::size_t(r.ptr - buf));
+  out_ += t;
+  if (t.find_first_of(".eE") == std::string_view::npos) out_ += ".0";
+}
+void Writer::Raw(std::string_view text) {
+  BeforeValue();
+  out_ += text;
+}
+
+}  // namespace velk::json
