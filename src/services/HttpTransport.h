@@ -1,0 +1,100 @@
+#pragma once
+// HTTP transport shared by every client of the terminal, on libcurl.
+//
+// One request is one synchronous exchange on the calling thread. Connections are kept alive and
+// reused per origin (scheme, host and port): finished easy handles go back to a pool and keep
+// their connection cache, and each handle serves one thread at a time, so callers on any thread
+// may share one client. A handle is reset before every request, so no verb, body or option of
+// an earlier request leaks into the next.
+//
+// Only http and https are spoken, redirects are never followed (a 3xx reply is simply not a
+// success), no "Expect: 100-continue" is sent and a GET never carries a body.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace velk::http {
+
+enum class Verb { Get, Post, Put, Patch, Delete };
+const char* VerbName(Verb verb);
+
+// Time limits of one request. Zero means "no limit of our own".
+struct Limits {
+  // Establishing the connection (TCP and TLS).
+  std::chrono::milliseconds Connect{0};
+  // The whole exchange (card terminals, the cloud). Never used for the order server, whose
+  // large replies may take long to arrive.
+  std::chrono::milliseconds Overall{0};
+  // The exchange is abandoned when less than one byte a second moved over this period,
+  // including the wait for the reply: a peer that accepts and never answers. Whole seconds.
+  std::chrono::seconds Stall{0};
+};
+
+struct Header {
+  std::string Name;
+  std::string Value;
+};
+
+struct Request {
+  Verb Method = Verb::Get;
+  // Absolute http or https address, path and query already encoded.
+  std::string Url;
+  std::vector<Header> Headers;
+  // Sent when present, for every verb but GET; an empty text is an empty body.
+  std::optional<std::string> Body;
+  std::string ContentType = "application/json; charset=utf-8";
+  Limits TimeLimits;
+};
+
+struct Response {
+  // The exchange finished and the whole reply arrived.
+  bool Completed = false;
+  // HTTP status; 0 when no reply arrived.
+  int Status = 0;
+  // The reply's body as received; absent when no reply arrived. A reply that broke off holds
+  // what had arrived.
+  std::optional<std::string> Body;
+  // Why the exchange failed (transport level); empty when it completed.
+  std::string Error;
+
+  bool IsSuccess() const { return Completed && Status >= 200 && Status <= 299; }
+};
+
+// Sends one request and waits for its reply. Never throws for network or protocol failures;
+// they come back as a Response that is not Completed.
+Response Send(const Request& request);
+
+// Percent-encoding of RFC 3986: unreserved characters (letters, digits, "-", ".", "_", "~")
+// are kept, every other byte is written as %XX (a space as %20).
+std::string PercentEncode(std::string_view text);
+
+// A client bound to one base address (the origin and an optional base path).
+class Client {
+ public:
+  // Null when `baseAddress` is not an absolute http or https address with a host.
+  static std::shared_ptr<Client> Create(std::string_view baseAddress, Limits defaults = {});
+
+  const std::string& BaseAddress() const { return base_; }
+  const Limits& DefaultLimits() const { return defaults_; }
+
+  // `relativeTarget` is appended to the base address (a leading "/" is not doubled). When
+  // `request.TimeLimits` is all zero, the client's defaults apply.
+  Response Send(std::string_view relativeTarget, Request request) const;
+
+ private:
+  Client(std::string base, Limits defaults) : base_(std::move(base)), defaults_(defaults) {}
+  std::string base_;  // always ends with "/"
+  Limits defaults_;
+};
+
+// Closes every kept-alive connection that no request is using (for instance when a peer is
+// replaced or before a test's stand-in stops).
+void CloseIdleConnections();
+// The number of idle pooled handles (all origins).
+std::size_t IdleHandleCount();
+
+}  // namespace velk::http

@@ -1,0 +1,46 @@
+#include "support/StandinFixture.h"
+
+#include "model/Globals.h"
+#include "services/CommunicationOrder.h"
+#include "services/HttpTransport.h"
+#include "shell/core/OrderManager.h"
+#include "shell/core/StateManager.h"
+
+namespace velk::testing {
+
+void OrderServerFixture::SetUp() {
+  StateManager::ResetForTests();
+  OrderManager::ResetForTests();
+  CommunicationOrder::ResetForTests();
+  Globals::SetUniqueID(PosID);
+  server_ = std::make_unique<standins::OrderServer>(standins::BranchCatalog::StubBranchText());
+  ASSERT_TRUE(server_->Start());
+  ASSERT_TRUE(CommunicationOrder::SetNewLocalIP(server_->BaseUrl()));
+  SignIn(StaffNick);
+  StateManager::ToastEvent.Subscribe(
+      [this](const void*, NoticeType type, const std::optional<std::string>& text) {
+        if (type == NoticeType::Error) Toasts.push_back(text);
+      });
+}
+
+void OrderServerFixture::TearDown() {
+  StateManager::ResetForTests();
+  OrderManager::ResetForTests();
+  // Kept-alive connections would hold the stand-in's workers until their idle time-out.
+  http::CloseIdleConnections();
+  if (server_) server_->Stop();
+  server_.reset();
+  CommunicationOrder::ResetForTests();
+}
+
+standins::RecordedRequest OrderServerFixture::Last() const {
+  auto last = server_->LastRequest();
+  EXPECT_TRUE(last.has_value()) << "the stand-in received no request";
+  return last.value_or(standins::RecordedRequest{});
+}
+
+void OrderServerFixture::SignIn(std::optional<std::string> nickName) {
+  StateManager::SetCurrentStaff(std::make_shared<Staff>(std::move(nickName)));
+}
+
+}  // namespace velk::testing

@@ -1,0 +1,36 @@
+#pragma once
+// A test fixture with the order-server stand-in running in-process on an ephemeral port, the
+// order-server client pointed at it, this terminal's identity fixed, a signed-in staff member
+// and every error toast collected.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/Staff.h"
+#include "standins/OrderServer.h"
+
+namespace velk::testing {
+
+class OrderServerFixture : public ::testing::Test {
+ protected:
+  static constexpr const char* PosID = "TERMINAL-1";
+  static constexpr const char* StaffNick = "Ann";
+
+  void SetUp() override;
+  void TearDown() override;
+
+  standins::OrderServer& Server() { return *server_; }
+  // The last request the stand-in received (fails the test when there is none).
+  standins::RecordedRequest Last() const;
+  void SignIn(std::optional<std::string> nickName);
+
+  std::vector<std::optional<std::string>> Toasts;
+
+ private:
+  std::unique_ptr<standins::OrderServer> server_;
+};
+
+}  // namespace velk::testing

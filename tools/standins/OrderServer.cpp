@@ -1,0 +1,686 @@
+#include "standins/OrderServer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <functional>
+#include <vector>
+
+namespace velk::standins {
+
+namespace {
+
+bool SameWord(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// One request as a route sees it.
+struct Call {
+  const RecordedRequest& Request;
+  std::vector<std::string> Captures;
+  std::string PosID;
+  OrderBook& Book;
+
+  // A query value: none when the parameter is absent or came without a value.
+  OptText Param(std::string_view name) const {
+    auto p = Request.Param(name);
+    return p ? *p : std::nullopt;
+  }
+  // A parameter the route needs (it may come without a value).
+  OptText Required(std::string_view name) const {
+    auto p = Request.Param(name);
+    if (!p) throw Refusal(400, "The parameter " + std::string(name) + " is missing.");
+    return *p;
+  }
+  int Int(std::string_view name) const {
+    const std::string text = Required(name).value_or("");
+    int v = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size())
+      throw Refusal(400, "The parameter " + std::string(name) + " is not a whole number.");
+    return v;
+  }
+  Cents Money(std::string_view name) const {
+    const auto text = Required(name);
+    auto v = text ? ParseCents(*text) : std::nullopt;
+    if (!v) throw Refusal(400, "The parameter " + std::string(name) + " is not an amount.");
+    return *v;
+  }
+  bool Bool(std::string_view name) const {
+    const std::string text = Required(name).value_or("");
+    if (SameWord(text, "true")) return true;
+    if (SameWord(text, "false")) return false;
+    throw Refusal(400, "The parameter " + std::string(name) + " is not True or False.");
+  }
+  Json Body() const {
+    Json body = Json::parse(Request.Body, nullptr, false);
+    if (body.is_discarded()) throw Refusal(400, "The request body is not JSON.");
+    return body;
+  }
+  Order& Current() const { return Book.Current(PosID); }
+};
+
+// Body members, by the exact key the server binds.
+const Json& Key(const Json& object, const char* key) {
+  if (!object.is_object()) throw Refusal(400, "The request body is not an object.");
+  auto it = object.find(key);
+  if (it == object.end()) throw Refusal(400, std::string("The request body lacks \"") + key + "\".");
+  return *it;
+}
+OptText TextKey(const Json& object, const char* key) {
+  const Json& v = Key(object, key);
+  if (v.is_null()) return std::nullopt;
+  if (!v.is_string()) throw Refusal(400, std::string("\"") + key + "\" is not a text.");
+  return v.get<std::string>();
+}
+int IntKey(const Json& object, const char* key) {
+  const Json& v = Key(object, key);
+  if (!v.is_number_integer()) throw Refusal(400, std::string("\"") + key + "\" is not a whole number.");
+  return v.get<int>();
+}
+std::optional<Cents> MoneyKey(const Json& object, const char* key) {
+  const Json& v = Key(object, key);
+  if (v.is_null()) return std::nullopt;
+  auto c = CentsOf(v);
+  if (!c || v.is_string()) throw Refusal(400, std::string("\"") + key + "\" is not an amount.");
+  return c;
+}
+std::vector<std::string> TextList(const Json& list) {
+  if (!list.is_array()) throw Refusal(400, "A list of ids was expected.");
+  std::vector<std::string> out;
+  for (const auto& e : list) {
+    if (!e.is_string()) throw Refusal(400, "A list of ids was expected.");
+    out.push_back(e.get<std::string>());
+  }
+  return out;
+}
+const Json& Array(const Json& body) {
+  if (!body.is_array()) throw Refusal(400, "A list was expected.");
+  return body;
+}
+
+// The direct parent of a parent chain (ids joined with ",", the nearest last).
+std::string DirectParent(const OptText& chain) {
+  if (!chain) return {};
+  const auto comma = chain->rfind(',');
+  return comma == std::string::npos ? *chain : chain->substr(comma + 1);
+}
+
+bool IsPercent(const OptText& type) {
+  if (!type) return false;
+  std::string t = *type;
+  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return t.find("percent") != std::string::npos || t == "%" || t == "1" || t == "rate";
+}
+
+// "MM/dd/yyyy HH:mm:ss" as the sortable "yyyy-MM-ddTHH:mm:ss".
+std::string SortableTime(const OptText& text) {
+  if (!text || text->size() != 19) throw Refusal(400, "A date and time \"MM/dd/yyyy HH:mm:ss\" was expected.");
+  const std::string& t = *text;
+  return t.substr(6, 4) + "-" + t.substr(0, 2) + "-" + t.substr(3, 2) + "T" + t.substr(11, 8);
+}
+
+using Handler = std::function<Reply(Call&)>;
+struct Route {
+  const char* Method;
+  std::vector<std::string> Pattern;  // "{}" captures one segment
+  Handler Run;
+  bool NeedsTerminal = true;
+};
+
+std::vector<std::string> Split(std::string_view pattern) {
+  std::vector<std::string> out;
+  while (true) {
+    const auto slash = pattern.find('/');
+    out.emplace_back(pattern.substr(0, slash));
+    if (slash == std::string_view::npos) return out;
+    pattern.remove_prefix(slash + 1);
+  }
+}
+
+Reply OrderReply(Call& c, Order& order) {
+  c.Book.Recompute(order);
+  return Reply::Json(c.Book.ToJson(order).dump());
+}
+Reply Changed(Call& c, Order& order) {
+  order.LastModified = c.Book.Now();
+  return OrderReply(c, order);
+}
+Reply True() { return Reply::Json("true"); }
+
+Reply SimpleList(Call& c, const std::function<bool(const Order&)>& keep) {
+  Json list = Json::array();
+  for (const Order* o : c.Book.All()) {
+    if (!keep(*o)) continue;
+    Order copy = *o;
+    c.Book.Recompute(copy);
+    list.push_back(c.Book.ToSimpleJson(copy));
+  }
+  return Reply::Json(list.dump());
+}
+
+// Applies one discount request (a comp is a discount of the whole amount) to a line.
+void AddLineDiscount(Call& c, const Json& r, bool comp) {
+  Order& o = c.Current();
+  Line& line = c.Book.FindLine(o, TextKey(r, "itemID").value_or(""));
+  Adjustment d;
+  d.ID = c.Book.NewID();
+  d.Name = TextKey(r, "name");
+  d.By = TextKey(r, "staff");
+  if (comp) {
+    d.Percent = true;
+    d.Value = 10000;
+  } else {
+    d.Percent = IsPercent(TextKey(r, "discountType"));
+    d.Value = MoneyKey(r, "value").value_or(0);
+  }
+  line.Discounts.push_back(d);
+}
+
+const std::vector<Route>& Routes() {
+  static const std::vector<Route> routes = [] {
+    std::vector<Route> r;
+    auto add = [&](const char* method, const char* pattern, Handler h, bool needsTerminal = true) {
+      r.push_back({method, Split(pattern), std::move(h), needsTerminal});
+    };
+
+    add("GET", "api/data", [](Call& c) { return Reply::Json(c.Book.Catalog().Text()); }, false);
+
+    // --- Reading orders (specific paths before "api/Order/{id}").
+    add("GET", "api/Order", [](Call& c) { return OrderReply(c, c.Current()); });
+    add("GET", "api/Order/date", [](Call& c) {
+      const std::string start = SortableTime(c.Required("start")), end = SortableTime(c.Required("end"));
+      return SimpleList(c, [&](const Order& o) {
+        const std::string created = o.Created.substr(0, 19);
+        return created >= start && created <= end;
+      });
+    });
+    add("GET", "api/Order/customer", [](Call& c) {
+      const OptText id = c.Required("customer_id");
+      return SimpleList(c, [&](const Order& o) { return id && o.CustomerID == id; });
+    });
+    add("GET", "api/Order/phone", [](Call& c) {
+      const OptText phone = c.Required("phone");
+      return SimpleList(c, [&](const Order& o) { return phone && o.CustomerPhone == phone; });
+    });
+    add("GET", "api/Order/schedule", [](Call& c) {
+      const Order& o = c.Book.Get(c.Required("order_id").value_or(""));
+      return Reply::Text(200, o.TimeDue.value_or(""));
+    });
+    add("GET", "api/Order/hold", [](Call& c) {
+      Order& o = c.Current();
+      for (auto& l : o.Lines)
+        if (!l.Deleted() && l.SendStatus == "new") l.SendStatus = "hold";
+      return Changed(c, o);
+    });
+    add("GET", "api/Order/is-valid", [](Call& c) {
+      const Order& o = c.Current();
+      const bool empty = std::none_of(o.Lines.begin(), o.Lines.end(), [](const Line& l) { return !l.Deleted(); });
+      Json verdict{{"DetailID", nullptr}, {"Reason", empty ? Json("There are no items on this order.") : Json(nullptr)}};
+      return Reply::Json(verdict.dump());
+    });
+    add("GET", "api/Order/lock/{}", [](Call& c) {
+      Order& o = c.Book.Get(c.Captures[0]);
+      c.Book.Lock(c.PosID, o.ID);
+      return OrderReply(c, o);
+    });
+    add("GET", "api/order/unlock", [](Call& c) {
+      c.Book.Unlock(c.PosID);
+      return True();
+    });
+    add("GET", "api/Order/reorder/{}", [](Call& c) {
+      const Order source = c.Book.Get(c.Captures[0]);
+      Order& copy = c.Book.Create(c.PosID, source.Type, c.Required("staff"));
+      copy.Guests = source.Guests;
+      copy.CustomerID = source.CustomerID;
+      copy.CustomerName = source.CustomerName;
+      copy.CustomerPhone = source.CustomerPhone;
+      copy.CustomerAddress = source.CustomerAddress;
+      for (const auto& l : source.Lines) {
+        if (l.Deleted()) continue;
+        Line& line = c.Book.AddLine(copy, l.MenuID, l.MenuItemID, 0, l.Seat, copy.ServerName);
+        line.Quantity = l.Quantity;
+        line.VariantID = l.VariantID;
+        line.Price = l.Price;
+        line.Weight = l.Weight;
+        line.Modifiers = l.Modifiers;
+        line.Requests = l.Requests;
+      }
+      return OrderReply(c, copy);
+    });
+    add("GET", "v2/Order/sequence-number", [](Call& c) { return OrderReply(c, c.Current()); });
+    add("GET", "api/Order/{}", [](Call& c) { return OrderReply(c, c.Book.Get(c.Captures[0])); });
+
+    // --- Creating orders.
+    add("POST", "api/Order", [](Call& c) {
+      const OptText type = c.Required("order_type");
+      if (!type || type->empty()) throw Refusal(400, "An order type is required.");
+      Order& o = c.Book.Create(c.PosID, type, c.Required("staff"));
+      o.Guests = c.Int("guests");
+      o.TableName = c.Param("table_name");
+      o.CustomerID = c.Required("customer_id");
+      o.CustomerName = c.Required("customer_name");
+      o.CustomerPhone = c.Required("customer_phone");
+      o.CustomerAddress = c.Required("customer_address");
+      o.DeliveryFee = c.Money("delivery_fee");
+      return OrderReply(c, o);
+    });
+
+    // --- Attributes of the current order.
+    add("POST", "api/Order/customer", [](Call& c) {
+      Order& o = c.Current();
+      o.CustomerID = c.Required("customer_id");
+      o.CustomerName = c.Required("name");
+      o.CustomerPhone = c.Required("phone");
+      o.CustomerAddress = c.Required("address");
+      return Changed(c, o);
+    });
+    add("POST", "api/Order/delivery-fee", [](Call& c) {
+      Order& o = c.Current();
+      o.DeliveryFee = c.Money("delivery_fee");
+      return Changed(c, o);
+    });
+    add("POST", "api/Order/guests", [](Call& c) {
+      Order& o = c.Current();
+      o.Guests = c.Int("guests");
+      return Changed(c, o);
+    });
+    add("POST", "api/Order/note", [](Call& c) {
+      Order& o = c.Current();
+      o.Note = c.Required("note");
+      return Changed(c, o);
+    });
+    add("POST", "api/Order/tax-exempt", [](Call& c) {
+      Order& o = c.Current();
+      o.TaxID = c.Required("tax_id");
+      o.TaxExempt = true;
+      return Changed(c, o);
+    });
+    add("POST", "api/Order/discount/comp", [](Call& c) {
+      Order& o = c.Current();
+      o.Discounts.push_back({c.Book.NewID(), c.Required("comp_name"), c.Required("staff"), true, 10000, 0});
+      return Changed(c, o);
+    });
+    add("POST", "api/Order/discount", [](Call& c) {
+      Order& o = c.Current();
+      Adjustment d{c.Book.NewID(), c.Required("discount_name"), c.Required("staff"),
+                   IsPercent(c.Required("discount_type")), c.Money("value"), 0};
+      o.Discounts.push_back(d);
+      return Changed(c, o);
+    });
+    add("POST", "v2/Order/surcharge", [](Call& c) {
+      const Json b = c.Body();
+      Order& o = c.Current();
+      o.Surcharges.push_back({c.Book.NewID(), TextKey(b, "surchargeName"), TextKey(b, "staff"),
+                              IsPercent(TextKey(b, "surchargeType")), MoneyKey(b, "value").value_or(0), 0});
+      return Changed(c, o);
+    });
+    add("POST", "v2/Order/order-type", [](Call& c) {
+      const Json b = c.Body();
+      Order& o = c.Current();
+      o.Type = TextKey(b, "orderType");
+      o.TableName = TextKey(b, "tableName");
+      for (auto& l : o.Lines) l.OrderType = o.Type;
+      return Changed(c, o);
+    });
+    add("POST", "api/Order/reopen", [](Call& c) {
+      Order& o = c.Book.Get(c.Required("order_id").value_or(""));
+      c.Book.Lock(c.PosID, o.ID);
+      o.Status = "open";
+      o.Payments.clear();
+      return Changed(c, o);
+    });
+    add("POST", "v2/Order/combine", [](Call& c) {
+      const Json b = c.Body();
+      const auto ids = TextList(Key(b, "orderIDs"));
+      TextKey(b, "combinedBy");
+      TextKey(b, "authorizedBy");
+      if (ids.empty()) throw Refusal(400, "No orders to combine.");
+      Order& target = c.Book.Get(ids.front());
+      std::string combined;
+      for (std::size_t i = 1; i < ids.size(); ++i) {
+        Order& other = c.Book.Get(ids[i]);
+        if (&other == &target) continue;
+        for (auto& l : other.Lines) target.Lines.push_back(l);
+        other.Lines.clear();
+        other.Status = "combined";
+        combined += (combined.empty() ? "" : ",") + other.Number;
+      }
+      target.CombinedOrders = combined;
+      c.Book.Lock(c.PosID, target.ID);
+      return Changed(c, target);
+    });
+    add("POST", "api/Order/print", [](Call& c) {
+      Order& o = c.Current();
+      ++o.PrintedCount;
+      return Changed(c, o);
+    });
+    add("POST", "api/Order/staff", [](Call& c) {
+      c.Current().ServerName = c.Required("staff");
+      return True();
+    });
+    add("POST", "api/Order/table", [](Call& c) {
+      c.Current().TableName = c.Required("table_name");
+      return True();
+    });
+    add("POST", "api/Order/tips", [](Call& c) {
+      c.Current().Tips = c.Money("tips");
+      return True();
+    });
+    add("POST", "v2/Order/deposit", [](Call& c) {
+      Order& o = c.Current();
+      o.Deposit = c.Money("deposit");
+      if (o.Deposit > 0 && o.Status == "open") o.Status = "deposit";
+      return True();
+    });
+    add("POST", "api/Order/void", [](Call& c) {
+      Order& o = c.Book.Get(c.Required("order_id").value_or(""));
+      o.VoidedBy = c.Required("void_by");
+      o.VoidReason = c.Required("void_reason");
+      o.AuthorizedVoid = c.Required("authorized_by");
+      c.Bool("print");
+      o.Status = "void";
+      o.LastModified = c.Book.Now();
+      return True();
+    });
+    add("POST", "api/Order/transfer-items", [](Call& c) {
+      const Json b = c.Body();
+      Order& to = c.Book.Get(TextKey(b, "toOrderID").value_or(""));
+      Order& from = c.Book.Get(TextKey(b, "fromOrderID").value_or(""));
+      for (const auto& id : TextList(Key(b, "addedItems"))) {
+        auto it = std::find_if(from.Lines.begin(), from.Lines.end(), [&](const Line& l) { return l.ID == id && !l.Deleted(); });
+        if (it == from.Lines.end()) throw Refusal(404, "Item " + id + " was not found.");
+        to.Lines.push_back(*it);
+        from.Lines.erase(it);
+      }
+      to.LastModified = from.LastModified = c.Book.Now();
+      return True();
+    });
+    add("POST", "v2/Order/due-time", [](Call& c) {
+      const Json b = c.Body();
+      Order& o = c.Current();
+      const OptText due = TextKey(b, "dueTime");
+      const int minutes = IntKey(b, "prepMinutes");
+      o.TimeDue = due ? due->substr(0, 19) : c.Book.NowPlusMinutes(minutes);
+      return True();
+    });
+
+    // --- Lines.
+    add("POST", "v2/Details", [](Call& c) {
+      const Json b = c.Body();
+      Order& o = c.Current();
+      c.Book.AddLine(o, IntKey(b, "menuID"), IntKey(b, "itemID"), MoneyKey(b, "itemValue").value_or(0),
+                     IntKey(b, "seat"), TextKey(b, "staff"));
+      return Changed(c, o);
+    });
+    add("POST", "api/Details/variant", [](Call& c) {
+      Order& o = c.Current();
+      c.Book.SetVariant(o, c.Book.FindLine(o, c.Required("detail_id").value_or("")), c.Int("variant_id"));
+      return Changed(c, o);
+    });
+    add("POST", "v2/Details/order-type", [](Call& c) {
+      const Json b = c.Body();
+      Order& o = c.Current();
+      const OptText type = TextKey(b, "orderType");
+      for (const auto& id : TextList(Key(b, "detailIDs"))) {
+        Line& l = c.Book.FindLine(o, id);
+        l.OrderType = type;
+        l.IsNotOriginalOrderType = type != o.Type;
+        l.Touch();
+      }
+      return Changed(c, o);
+    });
+    add("POST", "api/ComboDetail", [](Call& c) {
+      Order& o = c.Current();
+      Line& combo = c.Book.FindLine(o, c.Required("detail_id").value_or(""));
+      const int item = c.Int("item_id");
+      const Cents value = c.Money("item_value");
+      c.Book.AddComboItem(combo, c.Required("combo_section_id"), item, value);
+      return Changed(c, o);
+    });
+    add("POST", "api/ComboDetail/variant", [](Call& c) {
+      Order& o = c.Current();
+      Line& combo = c.Book.FindLine(o, c.Required("detail_id").value_or(""));
+      const std::string componentID = c.Required("combo_detail_id").value_or("");
+      auto it = std::find_if(combo.Combo.begin(), combo.Combo.end(), [&](const Line& l) { return l.ID == componentID; });
+      if (it == combo.Combo.end()) throw Refusal(404, "Item " + componentID + " was not found.");
+      c.Book.SetVariant(o, *it, c.Int("variant_id"));
+      combo.Touch();
+      return Changed(c, o);
+    });
+    add("POST", "api/Modifier/toggle", [](Call& c) {
+      Order& o = c.Current();
+      Line& line = c.Book.FindLine(o, c.Required("detail_id").value_or(""));
+      const bool combo = c.Param("is_combo") && SameWord(*c.Param("is_combo"), "true");
+      if (combo != !line.ParentID.empty())
+        throw Refusal(400, combo ? "The item is not part of a combo." : "The item is part of a combo.");
+      c.Book.ToggleModifier(line, c.Int("modifier_id"));
+      return Changed(c, o);
+    });
+    add("POST", "v2/specialrequest", [](Call& c) {
+      const Json b = c.Body();
+      Order& o = c.Current();
+      for (const auto& r : Array(b)) {
+        RequestLine req;
+        req.ID = c.Book.NewID();
+        req.Prefix = TextKey(r, "prefix");
+        req.RequestID = IntKey(r, "requestID");
+        TextKey(r, "requestType");
+        const OptText chain = TextKey(r, "detailParentID");
+        const auto known = c.Book.Catalog().FindSpecialRequest(req.RequestID);
+        if (!known) throw Refusal(404, "Special request " + std::to_string(req.RequestID) + " was not found.");
+        req.Price = MoneyKey(r, "price").value_or(*known);
+        Line& line = c.Book.FindLine(o, DirectParent(chain));
+        line.Requests.push_back(req);
+        line.Touch();
+      }
+      return Changed(c, o);
+    });
+    add("POST", "v2/Order/order-by-seat", [](Call& c) { return Changed(c, c.Current()); });
+    add("POST", "v2/Order/unmerge-items", [](Call& c) {
+      Order& o = c.Current();
+      std::vector<Line> separated;
+      for (auto& l : o.Lines) {
+        if (l.Deleted() || l.Quantity <= 1) continue;
+        for (int i = 1; i < l.Quantity; ++i) {
+          Line one = l;
+          one.ID = c.Book.NewID();
+          one.Quantity = 1;
+          separated.push_back(std::move(one));
+        }
+        l.Quantity = 1;
+      }
+      for (auto& l : separated) o.Lines.push_back(std::move(l));
+      return Changed(c, o);
+    });
+
+    // --- Batch edits.
+    auto batch = [&](const char* path, std::function<void(Call&, Order&, const Json&)> apply) {
+      add("PATCH", path, [apply](Call& c) {
+        const Json b = c.Body();
+        Order& o = c.Current();
+        for (const auto& r : Array(b)) apply(c, o, r);
+        return Changed(c, o);
+      });
+    };
+    auto lineOf = [](Call& c, Order& o, const Json& r) -> OrderBook::Target {
+      return c.Book.Resolve(o, TextKey(r, "itemID"), TextKey(r, "itemType"), TextKey(r, "detailParentID"));
+    };
+    batch("v2/order/update/seats", [](Call& c, Order& o, const Json& r) {
+      Line& l = c.Book.FindLine(o, TextKey(r, "itemID").value_or(""));
+      l.Seat = IntKey(r, "seat");
+      for (auto& component : l.Combo) component.Seat = l.Seat;
+    });
+    batch("v2/order/update/quantities", [lineOf](Call& c, Order& o, const Json& r) {
+      const auto t = lineOf(c, o, r);
+      const int q = IntKey(r, "quantity");
+      if (q < 1) throw Refusal(400, "A quantity must be at least 1.");
+      if (t.LineItem) t.LineItem->Quantity = q;
+      else if (t.Modifier) t.Modifier->Quantity = q;
+      else t.Request->Quantity = q;
+      (t.Owner ? t.Owner : t.LineItem)->Touch();
+    });
+    batch("v2/order/update/prices", [lineOf](Call& c, Order& o, const Json& r) {
+      const auto t = lineOf(c, o, r);
+      const Cents price = MoneyKey(r, "price").value_or(0);
+      if (t.LineItem) t.LineItem->Price = price;
+      else if (t.Modifier) t.Modifier->Unit = price;
+      else t.Request->Price = price;
+      (t.Owner ? t.Owner : t.LineItem)->Touch();
+    });
+    batch("v2/order/update/notes", [lineOf](Call& c, Order& o, const Json& r) {
+      const auto t = lineOf(c, o, r);
+      if (!t.LineItem) throw Refusal(400, "Only items carry notes.");
+      t.LineItem->Note = TextKey(r, "note");
+      t.LineItem->NotePrice = MoneyKey(r, "price").value_or(0);
+      t.LineItem->Touch();
+    });
+    batch("v2/order/update/comps", [](Call& c, Order&, const Json& r) { AddLineDiscount(c, r, true); });
+    batch("v2/order/update/discounts", [](Call& c, Order&, const Json& r) { AddLineDiscount(c, r, false); });
+    add("PATCH", "v2/order/update/breaklines", [](Call& c) {
+      Order& o = c.Current();
+      for (const auto& id : TextList(c.Body())) {
+        Line& l = c.Book.FindLine(o, id);
+        l.BreakLine = !l.BreakLine;
+      }
+      return Changed(c, o);
+    });
+    add("DELETE", "v2/order/delete/items", [lineOf](Call& c) {
+      const Json b = c.Body();
+      Order& o = c.Current();
+      for (const auto& r : Array(b)) c.Book.Delete(lineOf(c, o, r), TextKey(r, "deletedBy"), TextKey(r, "deleteReason"));
+      return Changed(c, o);
+    });
+
+    // --- Sending to the kitchen.
+    auto send = [](Call& c, Order& o, const std::function<bool(const Line&)>& chosen) {
+      if (!SameWord(c.Required("has_local").value_or(""), "true")) throw Refusal(400, "has_local must be True.");
+      const std::string now = c.Book.Now();
+      for (auto& l : o.Lines) {
+        if (l.Deleted() || !chosen(l)) continue;
+        l.SendStatus = "sent";
+        l.SendTime = now;
+      }
+    };
+    add("POST", "api/Details/send/all", [send](Call& c) {
+      Order& o = c.Current();
+      send(c, o, [](const Line& l) { return l.SendStatus == "new" || l.SendStatus == "modified"; });
+      return Changed(c, o);
+    });
+    add("POST", "api/Details/send", [send](Call& c) {
+      Order& o = c.Current();
+      const auto ids = TextList(c.Body());
+      for (const auto& id : ids) c.Book.FindLine(o, id);
+      send(c, o, [&](const Line& l) { return std::find(ids.begin(), ids.end(), l.ID) != ids.end() && l.SendStatus != "no print"; });
+      return Changed(c, o);
+    });
+    add("POST", "v2/Details/send/modified", [send](Call& c) {
+      Order& o = c.Current();
+      send(c, o, [](const Line& l) { return l.SendStatus == "modified"; });
+      o.LastModified = c.Book.Now();
+      return True();
+    });
+    add("POST", "v2/Details/delay-send", [](Call& c) {
+      const Json b = c.Body();
+      Order& o = c.Current();
+      for (const auto& r : Array(b)) {
+        Line& l = c.Book.FindLine(o, TextKey(r, "detailID").value_or(""));
+        const int minutes = IntKey(r, "delayTime");
+        const OptText type = TextKey(r, "delayType");
+        if (type == "hold") {
+          l.SendStatus = "hold";
+          l.SendTime.reset();
+        } else if (type == "delay") {
+          l.SendStatus = "new";
+          l.SendTime = c.Book.NowPlusMinutes(minutes);
+        } else if (type == "clear") {
+          l.SendStatus = "new";
+          l.SendTime.reset();
+        } else {
+          throw Refusal(400, "Unknown delay type.");
+        }
+      }
+      return Changed(c, o);
+    });
+    return r;
+  }();
+  return routes;
+}
+
+}  // namespace
+
+OrderServer::OrderServer(std::string branchJson) : StandinServer("order server"), book_(BranchCatalog(std::move(branchJson))) {}
+
+OrderServer::~OrderServer() { Stop(); }
+
+Reply OrderServer::Handle(const RecordedRequest& request) {
+  const auto segments = request.Segments();
+  for (const auto& route : Routes()) {
+    if (request.Method != route.Method || route.Pattern.size() != segments.size()) continue;
+    std::vector<std::string> captures;
+    bool match = true;
+    for (std::size_t i = 0; i < segments.size() && match; ++i) {
+      if (route.Pattern[i] == "{}") captures.push_back(segments[i]);
+      else match = SameWord(route.Pattern[i], segments[i]);
+    }
+    if (!match) continue;
+    std::lock_guard lock(mutex_);
+    try {
+      const auto pos = request.Header("pos_id");
+      if (route.NeedsTerminal && (!pos || pos->empty())) throw Refusal(400, "The pos_id header is missing.");
+      Call call{request, std::move(captures), pos.value_or(""), book_};
+      return route.Run(call);
+    } catch (const Refusal& r) {
+      return Reply::Text(r.Status, r.what());
+    }
+  }
+  return Reply::Text(404, "No such path: " + request.Method + " " + request.Path);
+}
+
+std::optional<std::string> OrderServer::OrderText(const std::string& orderID) const {
+  std::lock_guard lock(mutex_);
+  Order* o = book_.Find(orderID);
+  if (!o) return std::nullopt;
+  book_.Recompute(*o);
+  return book_.ToJson(*o).dump();
+}
+
+std::optional<std::string> OrderServer::LockedOrder(const std::string& posID) const {
+  std::lock_guard lock(mutex_);
+  return book_.LockedOrder(posID);
+}
+
+std::optional<std::string> OrderServer::LockHolder(const std::string& orderID) const {
+  std::lock_guard lock(mutex_);
+  return book_.LockHolder(orderID);
+}
+
+std::string OrderServer::CreateOrder(const std::string& posID, const std::string& orderType) {
+  std::lock_guard lock(mutex_);
+  return book_.Create(posID, orderType, std::nullopt).ID;
+}
+
+void OrderServer::Unlock(const std::string& posID) {
+  std::lock_guard lock(mutex_);
+  book_.Unlock(posID);
+}
+
+std::string OrderServer::AddLine(const std::string& orderID, int menuItemID, int quantity) {
+  std::lock_guard lock(mutex_);
+  Line& line = book_.AddLine(book_.Get(orderID), 1, menuItemID, 0, 1, std::nullopt);
+  line.Quantity = quantity;
+  return line.ID;
+}
+
+void OrderServer::AddPayment(const std::string& orderID, const std::string& paymentType, Cents amount) {
+  std::lock_guard lock(mutex_);
+  Order& o = book_.Get(orderID);
+  o.Payments.push_back({paymentType, amount, 0, false, book_.Now()});
+  book_.Recompute(o);
+}
+
+const std::string& OrderServer::BranchText() const { return book_.Catalog().Text(); }
+
+}  // namespace velk::standins

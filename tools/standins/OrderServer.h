@@ -1,0 +1,47 @@
+#pragma once
+// The order-server stand-in: serves the branch's reference data at "api/data", keeps orders and
+// order locks per terminal ("pos_id" header) and answers every change with the whole
+// recomputed order. Request bodies are read with the keys the real server expects (camel
+// case); a body that lacks one is refused with 400.
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "standins/BranchCatalog.h"
+#include "standins/OrderBook.h"
+#include "standins/StandinServer.h"
+
+namespace velk::standins {
+
+class OrderServer : public StandinServer {
+ public:
+  static constexpr int DefaultPort = 5000;
+
+  // Throws std::invalid_argument when `branchJson` is not a JSON object.
+  explicit OrderServer(std::string branchJson = BranchCatalog::DemoBranchText());
+  ~OrderServer() override;
+
+  // Inspection and set-up for tests; safe while the server runs.
+  // The order as the server would answer it; none for an unknown id.
+  std::optional<std::string> OrderText(const std::string& orderID) const;
+  std::optional<std::string> LockedOrder(const std::string& posID) const;
+  std::optional<std::string> LockHolder(const std::string& orderID) const;
+  // A new order of that type, created and locked as terminal `posID` would; its id.
+  std::string CreateOrder(const std::string& posID, const std::string& orderType);
+  // Releases whatever order terminal `posID` holds.
+  void Unlock(const std::string& posID);
+  // Adds a line of a menu item to an order (seat 1); the line's id.
+  std::string AddLine(const std::string& orderID, int menuItemID, int quantity = 1);
+  // Records a payment on an order.
+  void AddPayment(const std::string& orderID, const std::string& paymentType, Cents amount);
+  const std::string& BranchText() const;
+
+ protected:
+  Reply Handle(const RecordedRequest& request) override;
+
+ private:
+  mutable std::mutex mutex_;
+  mutable OrderBook book_;
+};
+
+}  // namespace velk::standins
