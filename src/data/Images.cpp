@@ -118,11 +118,6 @@ QCoro::Task<std::string> BranchImages::ToBase64Async(std::shared_ptr<const Bitma
   co_return Base64Of(bitmap.get());
 }
 
-QCoro::Task<std::string> BranchImages::GetLogoTextAsync(const ImageList& images, int32_t id, bool toWhite) {
-  const auto mono = MonoOf(images, id, toWhite);
-  co_return Base64Of(mono.get());
-}
-
 BitmapImage BranchImages::ImageToMono(const BitmapImage& srcBitmap, bool isWhite) {
   const std::size_t n = PixelBytes(srcBitmap);
   const uint8_t colour = isWhite ? 255 : 0;

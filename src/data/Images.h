@@ -40,8 +40,6 @@ class BranchImages final : public ImageHooks {
                                                                        bool toWhite) override;
   // Base64 text of the bitmap as PNG at 203 dpi; "" for none or when it cannot be encoded.
   QCoro::Task<std::string> ToBase64Async(std::shared_ptr<const BitmapImage> bitmap) override;
-  // The printer-logo text of image `id` in black (or white); "" without a usable picture.
-  QCoro::Task<std::string> GetLogoTextAsync(const ImageList& images, int32_t id, bool toWhite);
 
   // Every pixel with any alpha becomes opaque black (or white), every other one all zero; the
   // source colours play no part. Throws std::invalid_argument for a buffer whose size does not

@@ -4,6 +4,7 @@
 #include <QFuture>
 #include <QPromise>
 #include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -410,6 +411,8 @@ void BridgeServer::AcceptLoop() {
     if (!(fds[0].revents & POLLIN)) continue;
     const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd >= 0) Admit(fd);
+    else if (errno != EINTR && errno != EAGAIN && errno != ECONNABORTED)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // out of descriptors: do not spin
   }
 }
 
@@ -502,8 +505,10 @@ QCoro::Task<std::shared_ptr<const BridgeResponse>> Send(std::shared_ptr<BridgeCh
   auto promise = std::make_shared<QPromise<void>>();
   QFuture<void> done = promise->future();
   promise->start();
-  connection->SendMessage(request, [exchange, promise](std::shared_ptr<const BridgeResponse> response,
-                                                       std::exception_ptr failure) {
+  // Only the handler holds the promise: a connection that drops the handler without calling it
+  // destroys the promise, which cancels it and so also ends the wait.
+  auto onReply = [exchange, promise = std::move(promise)](std::shared_ptr<const BridgeResponse> response,
+                                                          std::exception_ptr failure) {
     {
       std::lock_guard lock(exchange->mutex);
       if (exchange->delivered) return;
@@ -512,9 +517,8 @@ QCoro::Task<std::shared_ptr<const BridgeResponse>> Send(std::shared_ptr<BridgeCh
       exchange->failure = std::move(failure);
     }
     promise->finish();
-  });
-  // A connection that drops the handler without calling it cancels the promise, which also
-  // ends the wait.
+  };
+  connection->SendMessage(request, std::move(onReply));
   co_await done;
   std::lock_guard lock(exchange->mutex);
   if (!exchange->delivered) throw BridgeError("The companion connection dropped the request");

@@ -1,6 +1,4 @@
 // Cloud operations on customers and the loyalty programme.
-#include <cctype>
-
 #include "model/core/Culture.h"
 #include "model/utils/StringUtil.h"
 #include "services/CloudApiInternal.h"
@@ -16,11 +14,11 @@ using cloud_detail::Guarded;
 
 bool IsBlank(const OptString& text) { return !text || Culture::IsWhiteSpace(*text); }
 
-// The letters and digits of a text (ASCII), in order.
+// The ASCII letters and digits of a text, in order.
 std::string LettersAndDigits(const OptString& text) {
   std::string out;
   for (char c : text.value_or(std::string()))
-    if (std::isalnum(static_cast<unsigned char>(c))) out.push_back(c);
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) out.push_back(c);
   return out;
 }
 

@@ -1,6 +1,5 @@
 // Cloud operations on gift cards, certificates, vouchers, house accounts, the back-office
 // images and floor sections.
-#include <cctype>
 #include <filesystem>
 
 #include "model/Globals.h"
@@ -53,13 +52,15 @@ void RequireSummaryLists(std::string_view reply) {
 // The scheme of an address ("http", "ftp", "c" of "c:\..."), lower-cased; empty for a
 // relative path.
 std::string SchemeOf(std::string_view url) {
+  const auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
   std::size_t i = 0;
-  while (i < url.size() && (std::isalnum(static_cast<unsigned char>(url[i])) || url[i] == '+' || url[i] == '-' ||
+  while (i < url.size() && (alpha(url[i]) || (url[i] >= '0' && url[i] <= '9') || url[i] == '+' || url[i] == '-' ||
                             url[i] == '.'))
     ++i;
-  if (i == 0 || i >= url.size() || url[i] != ':' || !std::isalpha(static_cast<unsigned char>(url[0]))) return {};
+  if (i == 0 || i >= url.size() || url[i] != ':' || !alpha(url[0])) return {};
   std::string scheme(url.substr(0, i));
-  for (auto& c : scheme) c = char(std::tolower(static_cast<unsigned char>(c)));
+  for (auto& c : scheme)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return scheme;
 }
 

@@ -4,7 +4,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <mutex>
 
@@ -256,7 +255,7 @@ std::shared_ptr<const http::Client> CommunicationCloud::CloudServer() {
 void CommunicationCloud::SetBasePath(std::string_view path) {
   std::string text;
   for (char c : path)
-    if (!std::isspace(static_cast<unsigned char>(c))) text.push_back(c);
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') text.push_back(c);
   const auto first = text.find_first_not_of('/');
   const auto last = text.find_last_not_of('/');
   text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);

@@ -1,5 +1,6 @@
 #include "services/CommunicationPayment.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -140,25 +141,25 @@ TransactionRequest RequestFor(const CreditTransactionNew& t) {
   return r;
 }
 
+// Runs a post for a record on a worker; the request is prepared here, before the task starts.
+QCoro::Task<TransactionPtr> PostOnWorker(std::string path, std::string target, std::string body, std::string label) {
+  std::function<TransactionPtr()> work = [path = std::move(path), target = std::move(target), body = std::move(body),
+                                          label = std::move(label)] { return PostForRecord(path, target, body, label); };
+  return PeripheralService::RunOnWorker<TransactionPtr>(std::move(work), nullptr);
+}
+
 QCoro::Task<TransactionPtr> ReturnOnWorker(const CreditTransactionNew& transaction, std::string_view path,
                                            bool withEbtType, std::string_view label) {
-  std::string target;
-  std::string body;
   try {
-    target = transaction.CreditTerminalType.value_or("");
-    if (target.empty()) co_return TransactionPtr();
+    const std::string target = transaction.CreditTerminalType.value_or("");
+    if (target.empty()) return PeripheralService::Ready<TransactionPtr>(nullptr);
     TransactionRequest request = RequestFor(transaction);
     if (withEbtType) request.EBTType = transaction.EBTType;
-    body = ObjectBody(request);
+    return PostOnWorker(std::string(path), target, ObjectBody(request), std::string(label));
   } catch (const std::exception& e) {
     LogCC(label, e);
-    co_return TransactionPtr();
+    return PeripheralService::Ready<TransactionPtr>(nullptr);
   }
-  co_return co_await PeripheralService::RunOnWorker<TransactionPtr>(
-      [path = std::string(path), target, body, label = std::string(label)] {
-        return PostForRecord(path, target, body, label);
-      },
-      nullptr);
 }
 
 }  // namespace
@@ -424,7 +425,7 @@ QCoro::Task<TransactionPtr> CommunicationPayment::RefundCCAsync(const Decimal& a
     LogCC("Refund", e);
     result = nullptr;
   }
-  co_return result;
+  return PeripheralService::Ready(std::move(result));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -433,24 +434,20 @@ QCoro::Task<TransactionPtr> CommunicationPayment::RefundCCAsync(const Decimal& a
 QCoro::Task<TransactionPtr> CommunicationPayment::SaleEBTAsync(const OptString& ebtType, const OptString& eRef,
                                                                const Decimal& amount, CreditTerminalType terminalType,
                                                                const OptString& ip, const OptString& port) {
-  std::string target;
-  std::string body;
   try {
-    target = GetCCTerminalName(terminalType);
-    if (target.empty()) co_return TransactionPtr();
+    const std::string target = GetCCTerminalName(terminalType);
+    if (target.empty()) return PeripheralService::Ready<TransactionPtr>(nullptr);
     EBTPaymentRequest request;
     request.Amount = amount;
     request.EBTType = ebtType;
     request.ECRRefNum = eRef;
     request.TerminalIP = ip;
     request.TerminalPort = port;
-    body = ObjectBody(request);
+    return PostOnWorker("ebt/pay", target, ObjectBody(request), "EBT");
   } catch (const std::exception& e) {
     LogCC("EBT", e);
-    co_return TransactionPtr();
+    return PeripheralService::Ready<TransactionPtr>(nullptr);
   }
-  co_return co_await PeripheralService::RunOnWorker<TransactionPtr>(
-      [target, body] { return PostForRecord("ebt/pay", target, body, "EBT"); }, nullptr);
 }
 
 std::shared_ptr<EBTInquiryResponse> CommunicationPayment::GetEBTBalance(const OptString& ebtType) {

@@ -31,21 +31,18 @@ State& S() {
   return *state;
 }
 
+// The reads in force: the installed ones, CommunicationOrder's where none is installed.
 PrintOrderReads Reads() {
-  auto& s = S();
-  std::lock_guard lock(s.mutex);
-  return s.reads;
-}
-
-template <class F>
-const F& Require(const F& read, const char* what) {
-  if (!read) throw std::logic_error(std::string("No order-server read of ") + what + " is installed");
-  return read;
-}
-
-std::vector<std::shared_ptr<CreditTransactionNew>> CreditTransactionsOf(const PrintOrderReads& reads,
-                                                                        const OptString& orderID) {
-  return Require(reads.GetCreditTransactions, "card transactions")(orderID);
+  PrintOrderReads reads;
+  {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    reads = s.reads;
+  }
+  if (!reads.GetCreditTransactions)
+    reads.GetCreditTransactions = [](const OptString& id) { return CommunicationOrder::GetCreditTransactions(id); };
+  if (!reads.GetCardOrder) reads.GetCardOrder = [](const OptString& id) { return CommunicationOrder::GetCardOrder(id); };
+  return reads;
 }
 
 std::chrono::milliseconds PrintLimit() { return PeripheralService::GetTimeouts().Print; }
@@ -231,7 +228,7 @@ void CommunicationPrinter::PrintOrder(const OptString& orderID, bool ccTrans, bo
   Prepare([&] {
     const auto text = CommunicationOrder::GetOrderString(orderID);
     ReceiptPrintBody receipt;
-    if (ccTrans) receipt.CreditCardTransactions = CreditTransactionsOf(Reads(), orderID);
+    if (ccTrans) receipt.CreditCardTransactions = Reads().GetCreditTransactions(orderID);
     receipt.Order = json::Deserialize<std::shared_ptr<Order>>(text.value_or(""));
     if (!receipt.Order) throw std::runtime_error("The order server returned no order " + orderID.value_or(""));
     receipt.CashDrawer = cashDrawer;
@@ -249,7 +246,7 @@ void CommunicationPrinter::PrintSlip(const std::shared_ptr<Order>& order) {
 
 void CommunicationPrinter::PrintTransactions(const OptString& orderID, const Decimal& subtotal, const Decimal& tax) {
   Prepare([&] {
-    for (const auto& transaction : CreditTransactionsOf(Reads(), orderID)) Print(transaction, subtotal, tax, false);
+    for (const auto& transaction : Reads().GetCreditTransactions(orderID)) Print(transaction, subtotal, tax, false);
   });
 }
 
@@ -272,9 +269,9 @@ void CommunicationPrinter::Print(const std::vector<std::shared_ptr<CreditTransac
 void CommunicationPrinter::PrintCardOrder(const OptString& orderID) {
   Prepare([&] {
     StartJob([reads = Reads(), orderID] {
-      const auto cardOrder = Require(reads.GetCardOrder, "card orders")(orderID);
+      const auto cardOrder = reads.GetCardOrder(orderID);
       if (!cardOrder) return;
-      auto transactions = CreditTransactionsOf(reads, cardOrder->ID);
+      auto transactions = reads.GetCreditTransactions(cardOrder->ID);
       PostJson("printv2/card-order", Body(CardOrderPrintRequest(cardOrder, std::move(transactions))), PrintLimit());
     });
   });
@@ -310,7 +307,7 @@ QCoro::Task<std::shared_ptr<BitmapImage>> CommunicationPrinter::GetCloseoutImage
     LogPrinterFailure(e);
     image = std::make_shared<BitmapImage>();
   }
-  co_return image;
+  return PeripheralService::Ready(std::move(image));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -38,8 +38,8 @@
 namespace velk {
 
 // The order-server reads of the receipt jobs beyond the order itself: an order's card
-// transactions and a card order. The order-server client installs them at start (tests their
-// own); a job that needs a missing one fails while it is prepared and is recorded.
+// transactions and a card order. A read left empty is CommunicationOrder's own; tests put in
+// their own.
 struct PrintOrderReads {
   std::function<std::vector<std::shared_ptr<CreditTransactionNew>>(const OptString& orderID)> GetCreditTransactions;
   std::function<std::shared_ptr<CardOrder>(const OptString& cardOrderID)> GetCardOrder;
@@ -107,7 +107,7 @@ class CommunicationPrinter {
   // The reference-data load's printer-logo hook, forwarding to InitLogo.
   static PrinterLogoHook& LogoHook();
 
-  // No order reads and no close-out format (tests).
+  // CommunicationOrder's reads and no close-out format (tests).
   static void ResetForTests();
 };
 

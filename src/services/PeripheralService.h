@@ -66,18 +66,23 @@ class PeripheralService {
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
     promise->start();
-    StartJob(
-        [work = std::move(work), promise, onFailure]() {
-          T value = onFailure;
-          try {
-            value = work();
-          } catch (...) {
-          }
-          promise->addResult(std::move(value));
-          promise->finish();
-        },
-        [](const std::exception&) {});
-    co_return co_await future;
+    std::function<void()> job = [work = std::move(work), promise, onFailure = std::move(onFailure)]() {
+      T value = onFailure;
+      try {
+        value = work();
+      } catch (...) {
+      }
+      promise->addResult(std::move(value));
+      promise->finish();
+    };
+    StartJob(std::move(job), [](const std::exception&) {});
+    return Await(std::move(future));
+  }
+
+  // A task that is complete from the start.
+  template <class T>
+  static QCoro::Task<T> Ready(T value) {
+    co_return value;
   }
 
   // Jobs and worker calls still running.
@@ -87,6 +92,14 @@ class PeripheralService {
 
   // The default address and limits (waits for running jobs first, up to a few seconds).
   static void ResetForTests();
+
+ private:
+  // The only coroutine: the work is prepared in plain functions before it, because g++ 12 may
+  // destroy temporaries of an awaited full-expression twice.
+  template <class T>
+  static QCoro::Task<T> Await(QFuture<T> future) {
+    co_return co_await future;
+  }
 };
 
 }  // namespace velk

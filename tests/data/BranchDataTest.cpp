@@ -623,6 +623,7 @@ TEST_F(BranchDataTest, ErrorDuringTheStepsKeepsThePublishedContents) {
 TEST_F(BranchDataTest, StepsRunInOrderWithTheirHandOvers) {
   const auto previous = LoadOk(Fixture("reload.json"));
   sink->Clear();
+  const bool wasOnline = Globals::IsConnectedToInternet();
   Globals::SetIsConnectedToInternet(true);
 
   UiThread ui;
@@ -641,6 +642,7 @@ TEST_F(BranchDataTest, StepsRunInOrderWithTheirHandOvers) {
     publishedDuringLoad = BranchData::Current();
   };
   const auto c = LoadOk(Fixture("menus.json"), hooks);
+  Globals::SetIsConnectedToInternet(wasOnline);
 
   EXPECT_EQ(PosStatuses(), (std::vector<std::string>{"Load Images", "Load Business", "Init Printer Service", "Load Types",
                                                      "Load Settings", "Load Staff", "Load Receipts", "Load Menu"}));

@@ -92,7 +92,11 @@ class CloudFixture : public ::testing::Test {
     branch.branch->Longitude = -122.6765;
     branch.company->ID = cloud->CompanyID();
     branch.other->PlaceAutoCompleteRadius = 8000;
+    // Tests of one process share the local folder: start without return logs.
+    for (const auto& log : ReturnLogs()) std::filesystem::remove(log);
+
     auto ctx = RecordContext::Live();
+    ctx.Now = [this] { return now; };
     ctx.Branch = [this]() -> const IBranchLookup& { return branch; };
     previous_ = RecordContext::Install(std::move(ctx));
 
@@ -154,6 +158,8 @@ class CloudFixture : public ::testing::Test {
   std::shared_ptr<TerminalSetting> settings;
   std::shared_ptr<RecordingTelemetrySink> telemetry;
   CloudBranch branch;
+  // The clock of the records (their time stamps), fixed.
+  DateTime now{2024, 5, 1, 13, 5, 0, 0, DateTimeKind::Local};
   std::vector<Toast> toasts;
 
  private:
