@@ -61,12 +61,14 @@ class FakePeers final : public IOrderManagerPeers {
   }
   std::shared_ptr<CreditTransactionNew> VoidTransaction(const OptString& ref) override {
     log_->push_back("server-void:" + ref.value_or("?"));
+    if (serverKeepsNoRecord) return nullptr;
     auto record = std::make_shared<CreditTransactionNew>();
     record->POSReferenceNumber = ref;
     return record;
   }
   std::shared_ptr<CreditTransactionNew> ReturnTransaction(const CreditTransactionNew& t) override {
     log_->push_back("server-return:" + t.CardNum.value_or("?"));
+    if (serverKeepsNoRecord) return nullptr;
     return std::make_shared<CreditTransactionNew>(t);
   }
   bool VoidCC(const CreditTransactionNew& t) override {
@@ -90,6 +92,7 @@ class FakePeers final : public IOrderManagerPeers {
   std::vector<std::shared_ptr<CreditTransactionNew>> transactions;
   std::optional<std::string> refuseVoidOf;
   bool answerReturn = true;
+  bool serverKeepsNoRecord = false;
 
  private:
   std::vector<std::string>* log_;
@@ -363,6 +366,29 @@ TEST_F(OrderManagerFlowTest, VoidCCTransactions) {
     EXPECT_EQ(log, c.log);
   }
   Globals::SetCurrentResource(previousTexts);
+
+  // Voided on the terminal but no record on the order server: nothing printed, still voided,
+  // and the reference goes to telemetry.
+  auto sink = std::make_shared<RecordingTelemetrySink>();
+  TelemetryService::SetSink(sink);
+  peers->serverKeepsNoRecord = true;
+  peers->answerReturn = true;
+  peers->refuseVoidOf.reset();
+  for (const char* type : {"sale", "ebt"}) {
+    log.clear();
+    sink->Clear();
+    EXPECT_TRUE(QCoro::waitFor(OrderManager::VoidCCAsync(Transaction("r9", "10.0.0.5", type))));
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& l) { return l.starts_with("print:"); }));
+    const auto events = sink->Events();
+    ASSERT_EQ(events.size(), 1u) << type;
+    EXPECT_EQ(events[0].Name, "Peripheral");
+    const bool namesReference = std::any_of(events[0].Properties.begin(), events[0].Properties.end(), [](const auto& p) {
+      return p.second && (p.second->find("r9") != std::string::npos || p.second->find("****9999") != std::string::npos);
+    });
+    EXPECT_TRUE(namesReference) << type;
+  }
+  peers->serverKeepsNoRecord = false;
+  TelemetryService::SetSink(nullptr);
   // Without the card services nothing can be checked: never reported as voided.
   OrderManager::SetPeers(nullptr);
   EXPECT_FALSE(QCoro::waitFor(OrderManager::VoidCCTransactions()));

@@ -1,5 +1,6 @@
 #include "shell/core/OrderManager.h"
 
+#include <stdexcept>
 #include <algorithm>
 #include <exception>
 #include <mutex>
@@ -216,6 +217,15 @@ QCoro::Task<bool> OrderManager::VoidCCTransactions() {
   co_return true;
 }
 
+namespace {
+// The card was voided or returned on the terminal but the order server kept no record of it:
+// nothing to print; the reference goes to telemetry so the books can be mended.
+void NoServerRecord(const char* action, const std::optional<std::string>& reference) {
+  LoggingService::LogCCEvent(std::string(action) + " " + reference.value_or(""),
+                             std::runtime_error("the order server returned no record"));
+}
+}  // namespace
+
 QCoro::Task<bool> OrderManager::VoidCCAsync(std::shared_ptr<CreditTransactionNew> transaction) {
   // No terminal address: the transaction never went through a card terminal.
   if (!transaction || !transaction->TerminalIP || transaction->TerminalIP->empty()) co_return true;
@@ -229,13 +239,19 @@ QCoro::Task<bool> OrderManager::VoidCCAsync(std::shared_ptr<CreditTransactionNew
     if (!response) co_return false;
     StateManager::InfoToastEvent(response->CardNum.value_or("") + " returned");
     const CreditTransactionNew returned(*response, Decimal());
-    if (const auto recorded = p->ReturnTransaction(returned)) p->Print(*recorded, Decimal(), Decimal(), false);
+    if (const auto recorded = p->ReturnTransaction(returned)) {
+      p->Print(*recorded, Decimal(), Decimal(), false);
+    } else {
+      NoServerRecord("ReturnTransaction", returned.POSReferenceNumber ? returned.POSReferenceNumber : transaction->POSReferenceNumber);
+    }
     co_return true;
   }
   if (!p->VoidCC(*transaction)) co_return false;
   StateManager::InfoToastEvent(transaction->CardNum.value_or("") + " void");
   if (const auto recorded = p->VoidTransaction(transaction->POSReferenceNumber)) {
     p->Print(*recorded, Decimal(), Decimal(), false);
+  } else {
+    NoServerRecord("VoidTransaction", transaction->POSReferenceNumber);
   }
   co_return true;
 }

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Renders the terminal's screens with demo data at 1366 x 768, light and dark, to build/screens/.
+# Usage: scripts/screens.sh [build folder]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD="${1:-build}"
+if [ ! -f "$BUILD/build.ninja" ]; then
+  cmake --preset default >/dev/null
+fi
+cmake --build "$BUILD" --target tests_views
+OUT="$(pwd)/build/screens"
+rm -rf "$OUT"
+mkdir -p "$OUT"
+# Every test that takes a screenshot writes it when VELKPOS_SCREENS_DIR is set.
+VELKPOS_SCREENS_DIR="$OUT" "$BUILD/tests/tests_views" --gtest_brief=1
+echo "screens: $(ls "$OUT" | wc -l) files in $OUT"

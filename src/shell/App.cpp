@@ -1,0 +1,127 @@
+#include "shell/App.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QScreen>
+
+#include "data/LoggingService.h"
+#include "data/TelemetrySink.h"
+#include "model/Globals.h"
+#include "model/InstallationSettings.h"
+#include "services/Bridge.h"
+#include "shell/PageRegistry.h"
+#include "shell/core/CrashLog.h"
+
+namespace velk {
+namespace {
+
+// Keeps a window full screen and refuses its close request.
+class MainWindowGuard final : public QObject {
+ public:
+  explicit MainWindowGuard(QWindow* window) : QObject(window), window_(window) {
+    connect(window, &QWindow::visibilityChanged, this, [this](QWindow::Visibility v) {
+      if (v != QWindow::FullScreen && v != QWindow::Hidden) EnterFullScreen();
+    });
+    connect(window, &QWindow::screenChanged, this, [this] { EnterFullScreen(); });
+    window->installEventFilter(this);
+  }
+
+  void EnterFullScreen() {
+    if (QScreen* screen = window_->screen()) {
+      if (window_->geometry() != screen->geometry()) window_->setGeometry(screen->geometry());
+    }
+    if (window_->visibility() != QWindow::FullScreen) window_->showFullScreen();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_) {
+      if (event->type() == QEvent::Close) {
+        event->ignore();
+        return true;
+      }
+      if (event->type() == QEvent::Resize) {
+        QScreen* screen = window_->screen();
+        if (screen && window_->geometry() != screen->geometry()) {
+          QMetaObject::invokeMethod(this, [this] { EnterFullScreen(); }, Qt::QueuedConnection);
+        }
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWindow* window_;
+};
+
+App* appInstance = nullptr;
+
+}  // namespace
+
+App::App(int& argc, char** argv) : QGuiApplication(argc, argv) {
+  appInstance = this;
+  setApplicationName(QStringLiteral("velkpos"));
+  Globals::GetVersion();
+  setApplicationVersion(QString::fromStdString(Globals::GetVersion()));
+  const InstallationSettings settings = Installation::Current();
+  const auto started =
+      TelemetryService::Start(settings.TelemetrySecret, settings.TelemetryTestSecret, Globals::IsPrerelease());
+  if (!started.Started) qInfo("telemetry off: %s", started.Message.c_str());
+  // The texts of the first language until the welcome page applies the terminal's own.
+  if (!Globals::CurrentResource()) Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
+  QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/VelkIcons.ttf"));
+  network_ = NetworkStatus::CreateForSystem();
+}
+
+App::~App() {
+  engine_.reset();
+  if (bridge_) bridge_->Stop();
+  appInstance = nullptr;
+}
+
+App* App::Instance() { return appInstance; }
+
+bool App::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QGuiApplication::notify(receiver, event);
+  } catch (...) {
+    UnhandledExceptions::HandleCurrent();
+    return false;
+  }
+}
+
+void App::ConfigureMainWindow(QWindow* window) {
+  auto* guard = new MainWindowGuard(window);
+  guard->EnterFullScreen();
+}
+
+bool App::StartCompanionChannel() {
+  try {
+    bridge_ = std::make_unique<BridgeServer>();
+    bridge_->Start(Bridge::DefaultSocketPath());
+    return true;
+  } catch (const std::exception& e) {
+    LoggingService::LogBridgeEvent(std::string("Listen"), e);
+    bridge_.reset();
+    return false;
+  }
+}
+
+void App::OnLaunched() {
+  Globals::SetIsConnectedToInternet(network_->Current() == NetworkStatus::Reachability::Online);
+}
+
+int App::Run() {
+  QQuickStyle::setStyle(QStringLiteral("Basic"));
+  engine_ = std::make_unique<QQmlApplicationEngine>();
+  engine_->load(ModuleUrl(QStringLiteral("Main.qml")));
+  if (engine_->rootObjects().isEmpty()) return 1;
+  if (auto* window = qobject_cast<QQuickWindow*>(engine_->rootObjects().first())) ConfigureMainWindow(window);
+  OnLaunched();
+  return exec();
+}
+
+}  // namespace velk

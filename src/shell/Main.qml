@@ -1,0 +1,17 @@
+import QtQuick
+import QtQuick.Window
+import VelkPos
+
+// The main window: always full screen, never closed by the system (App keeps it so).
+Window {
+    id: window
+    visible: true
+    width: 1366
+    height: 768
+    title: "VelkPos"
+    color: Theme.colors.ThemeBackgroundColor
+
+    Quendel {
+        anchors.fill: parent
+    }
+}

@@ -1,0 +1,90 @@
+#include "shell/Quendel.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <stdexcept>
+
+#include "data/LoggingService.h"
+#include "shell/PageRegistry.h"
+#include "shell/core/Launch.h"
+
+namespace velk {
+
+Quendel::Quendel(QObject* parent) : QObject(parent) {
+  toastSubscription_ = StateManager::ToastEvent.Subscribe(
+      [this](const void*, NoticeType type, const std::optional<std::string>& text) { StateManager_ToastEvent(type, text); });
+  busySubscription_ = StateManager::POSIsBusyEvent.Subscribe(
+      [this](const void*, const BlockEventArgs& e) { StateManager_POSIsBusyEvent(e); });
+  connect(&cooldown_, &CooldownButton::Click, this, [this] { CDButton_Click(); });
+  SetFrame(ModuleUrl(QStringLiteral("PlaceholderPage.qml")), QStringLiteral("INIT"));
+}
+
+Quendel::~Quendel() {
+  StateManager::ToastEvent.Unsubscribe(toastSubscription_);
+  StateManager::POSIsBusyEvent.Unsubscribe(busySubscription_);
+}
+
+void Quendel::StateManager_ToastEvent(NoticeType type, const std::optional<std::string>& text) {
+  switch (type) {
+    case NoticeType::Info: NoticeAsync(text); break;
+    case NoticeType::Error: ErrorAsync(text); break;
+    case NoticeType::Success: SuccessAsync(text); break;
+    case NoticeType::Test: TestAsync(text); break;
+    case NoticeType::Broadcast: BroadcastAsync(text); break;
+    default: break;  // an unknown kind shows nothing
+  }
+}
+
+void Quendel::Post(NoticeType type, const std::optional<std::string>& text) {
+  if (!text || text->empty()) return;
+  // The card is always made on the UI thread, after the caller's current step.
+  QMetaObject::invokeMethod(
+      this, [this, type, t = QString::fromStdString(*text)] { Guarded([&] { NewNotice(type, t); }); },
+      Qt::QueuedConnection);
+}
+
+void Quendel::NewNotice(NoticeType type, const QString& text) { notices_.Add(int(type), text); }
+
+void Quendel::StateManager_POSIsBusyEvent(const BlockEventArgs& e) {
+  if (e.IsBlock) {
+    BlockUI(e.Message, e.Callback);
+  } else {
+    UnblockUI();
+  }
+}
+
+void Quendel::BlockUI(const std::optional<std::string>& message, std::function<void()> callback) {
+  blockVisible_ = true;
+  blockText_ = QString::fromStdString(message.value_or(std::string()));
+  cancelVisible_ = bool(callback);
+  cooldown_.StartCooldown(15, std::move(callback));
+  Q_EMIT blockChanged();
+}
+
+void Quendel::UnblockUI() {
+  blockVisible_ = false;
+  Q_EMIT blockChanged();
+}
+
+void Quendel::CDButton_Click() {
+  blockText_ = QStringLiteral("Canceling");
+  Q_EMIT blockChanged();
+}
+
+void Quendel::SetFrame(const QUrl& source, const QString& name) {
+  frameSource_ = source;
+  frameName_ = name;
+  Q_EMIT frameChanged();
+}
+
+void Quendel::navigationFailed(const QUrl& source, const QString& error) {
+  Guarded([&] {
+    QString page = source.fileName();
+    page.chop(page.endsWith(QStringLiteral(".qml")) ? 4 : 0);
+    if (!error.isEmpty()) LoggingService::LogPOSEvent({{"Page", error.toStdString()}});
+    throw std::runtime_error("Failed to load Page VelkPos." + page.toStdString());
+  });
+}
+
+}  // namespace velk

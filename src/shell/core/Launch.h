@@ -1,0 +1,29 @@
+#pragma once
+// Entry points into the terminal's code that nobody else guards.
+//  - Launch starts a coroutine nobody awaits; an exception that leaves it goes to the crash log
+//    (without this it would be lost silently).
+//  - Guarded runs a handler called from QML or an event; an exception goes to the crash log and
+//    the handler gives its result type's default.
+#include <QCoroTask>
+
+#include <type_traits>
+#include <utility>
+
+#include "shell/core/CrashLog.h"
+
+namespace velk {
+
+void Launch(QCoro::Task<> task);
+
+template <class F>
+auto Guarded(F&& f) -> std::invoke_result_t<F> {
+  using R = std::invoke_result_t<F>;
+  try {
+    return std::forward<F>(f)();
+  } catch (...) {
+    UnhandledExceptions::HandleCurrent();
+  }
+  if constexpr (!std::is_void_v<R>) return R{};
+}
+
+}  // namespace velk

@@ -1,0 +1,49 @@
+#pragma once
+// The application layer's test harness: one offscreen application on a 1366 x 768 screen for
+// the whole test program, a QML engine, windows showing a module file, screenshots, and a
+// message handler that fails the running test on any QML warning.
+#include <QCoroTask>
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+#include <QVariantMap>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace velk::test {
+
+QQmlEngine& Engine();
+
+// Processes events until `done` holds or the time is up; returns `done()`.
+bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+// Processes events for the given time.
+void Spin(std::chrono::milliseconds time);
+
+// A window of the screen's size showing the module's QML file (e.g. "Quendel.qml") filling it.
+class ShownPage {
+ public:
+  explicit ShownPage(const QString& file, const QVariantMap& properties = {});
+  ~ShownPage();
+  QQuickItem* Root() const { return root_; }
+  QQuickWindow* Window() const { return window_.get(); }
+  // The first descendant with that objectName (visible or not), or null.
+  QQuickItem* Find(const QString& objectName) const;
+  QList<QQuickItem*> FindAll(const QString& objectName) const;
+  // Taps the centre of an item.
+  void Tap(QQuickItem* item);
+  // Renders the window; when VELKPOS_SCREENS_DIR is set, also saves it there as <name>.png.
+  QImage Screenshot(const QString& name);
+
+ private:
+  std::unique_ptr<QQuickWindow> window_;
+  QQuickItem* root_ = nullptr;
+};
+
+// Counts the QML warnings seen so far (each also fails its test).
+int QmlWarningCount();
+
+}  // namespace velk::test
