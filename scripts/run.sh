@@ -1,6 +1,57 @@
 #!/usr/bin/env bash
-# Starts the terminal with the demo branch.
+# The demo: installs what is missing, builds, writes a demo installation, starts the stand-in
+# peers (order server with the demo branch, companion service, cloud) and the terminal, which
+# launches its companion program itself. On a machine without a display the terminal runs under
+# Xvfb and a screenshot is written to build/demo/screen.png.
+#
+#   scripts/run.sh            build and run
+#   RUN_SECONDS=60 scripts/run.sh   (no display) how long to run before the screenshot
 set -euo pipefail
-echo "The terminal application is not built yet: so far this project holds its domain model," >&2
-echo "value types and record mapping. Run scripts/test.sh to build and test what exists." >&2
-exit 1
+cd "$(dirname "$0")/.."
+ROOT="$(pwd)"
+
+scripts/install-deps.sh
+if [ ! -f build/build.ninja ]; then
+  cmake --preset default >/dev/null
+fi
+cmake --build build --target velkpos velkpos-standins velkpos-companion
+
+DEMO="$ROOT/build/demo"
+mkdir -p "$DEMO/data" "$DEMO/prints"
+chmod 700 "$DEMO/data"
+export VELKPOS_DATA_DIR="$DEMO/data"
+CLOUD_PORT="${CLOUD_PORT:-5080}"
+
+# The installation file: the cloud stand-in for the production profile and the companion
+# program. Private to its owner, as the terminal requires.
+umask 077
+cat > "$DEMO/data/installation.json" <<JSON
+{
+  "CompanionProgramPath": "$ROOT/build/tools/companion/velkpos-companion",
+  "Profiles": {
+    "PROD": {"BackOfficeAddress": "https://backoffice.invalid", "CloudAddress": "http://127.0.0.1:$CLOUD_PORT"}
+  }
+}
+JSON
+cat > "$DEMO/data/companion.json" <<JSON
+{ "Profile": "PROD", "UdpPort": 5150 }
+JSON
+umask 022
+
+"$ROOT/build/velkpos-standins" --prints "$DEMO/prints" --cloud-port "$CLOUD_PORT" \
+  >"$DEMO/standins.log" 2>&1 &
+STANDINS=$!
+trap 'kill $STANDINS 2>/dev/null || true' EXIT
+sleep 1
+
+echo "Stand-ins: order server on :5000, companion service on :5001, cloud on :$CLOUD_PORT."
+echo "Terminal set-up: log in with user name \"demo\" and password \"demo\"; leave the order server blank."
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  "$ROOT/build/src/app/velkpos"
+else
+  export VELKPOS_SCREENSHOT="$DEMO/screen.png"
+  export VELKPOS_SCREENSHOT_AFTER="${RUN_SECONDS:-20}"
+  xvfb-run -a -s '-screen 0 1366x768x24' "$ROOT/build/src/app/velkpos" || true
+  echo "Screenshot: $DEMO/screen.png"
+fi

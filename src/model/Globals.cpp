@@ -16,6 +16,7 @@
 #include "model/core/Base64.h"
 #include "model/core/Culture.h"
 #include "model/utils/StringUtil.h"
+#include "services/Bridge.h"
 #include "shell/core/StateManager.h"
 
 namespace velk::i18n {
@@ -41,7 +42,6 @@ struct GlobalState {
   std::shared_ptr<const PictureDecoder> pictureDecoder;
   std::shared_ptr<const IdentityPlatform> identity = std::make_shared<SystemIdentity>();
   std::shared_ptr<TerminalNameService> nameService;
-  std::shared_ptr<CompanionConnection> bridge;
   std::shared_ptr<const DeviceInfo> device;
   std::string osName;
   std::shared_ptr<AlertSound> onlineOrderSound;
@@ -604,13 +604,11 @@ void Globals::SetTerminalNameService(std::shared_ptr<TerminalNameService> servic
   State().nameService = std::move(service);
 }
 
-std::shared_ptr<CompanionConnection> Globals::BridgeConnection() {
-  std::lock_guard lock(State().mutex);
-  return State().bridge;
+QCoro::Task<bool> Globals::SendToBridgeAsync(std::string arg, std::vector<std::pair<std::string, std::string>> valueSets) {
+  return Bridge::SendToBridgeAsync(std::move(arg), std::move(valueSets));
 }
-void Globals::SetBridgeConnection(std::shared_ptr<CompanionConnection> connection) {
-  std::lock_guard lock(State().mutex);
-  State().bridge = std::move(connection);
+QCoro::Task<std::optional<std::string>> Globals::RequestFromBridgeAsync(std::string arg) {
+  return Bridge::RequestFromBridgeAsync(std::move(arg));
 }
 
 void Globals::CreateLogAsync(const std::string& logtitle, const Text& message, const Text& message2,
@@ -766,7 +764,6 @@ void Globals::ResetForTests() {
     s.pictureDecoder.reset();
     s.identity = std::make_shared<SystemIdentity>();
     s.nameService.reset();
-    s.bridge.reset();
     s.device.reset();
     s.osName.clear();
     s.onlineOrderSound.reset();

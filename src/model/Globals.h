@@ -7,10 +7,12 @@
 // state may be read from any thread (the order-server client and the LAN handler read
 // UniqueID and Profile); the settings map is the UI thread's alone.
 //
-// Operations named ...Async are synchronous here; the application runs them where a page awaits.
+// Operations named ...Async are synchronous here, except the two companion-process requests;
+// the application runs the others where a page awaits.
 //
 // Platform facilities (host names and hardware identity, pictures, sounds, the screen) are small
 // interfaces below; the application installs Qt implementations, tests their own.
+#include <QCoroTask>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -22,7 +24,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "model/Enums.h"
@@ -104,19 +105,6 @@ class TerminalNameService {
   virtual std::optional<std::string> GetTerminalName(const std::string& uniqueId) = 0;
   // Whether the server accepted the new name.
   virtual bool UpdateTerminalName(const std::string& uniqueId, const std::string& newName) = 0;
-};
-
-// The channel to the companion process (the application object accepts it and sets it here).
-// Messages are key/value sets in order; a value is text or a boolean.
-using BridgeValue = std::variant<std::string, bool>;
-using BridgeMessage = std::vector<std::pair<std::string, BridgeValue>>;
-
-class CompanionConnection {
- public:
-  virtual ~CompanionConnection() = default;
-  // Sends a request and waits for its reply: the reply's set, or none when no response came.
-  // Throws when the companion process could not be reached or failed to answer.
-  virtual std::optional<BridgeMessage> Send(const BridgeMessage& request) = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -250,9 +238,13 @@ class Globals {
   static void SetIdentityPlatform(std::shared_ptr<const IdentityPlatform> platform);
   static std::shared_ptr<const IdentityPlatform> IdentitySource();
   static void SetTerminalNameService(std::shared_ptr<TerminalNameService> service);
-  // The companion-process connection, or null while there is none. Safe from any thread.
-  static std::shared_ptr<CompanionConnection> BridgeConnection();
-  static void SetBridgeConnection(std::shared_ptr<CompanionConnection> connection);
+
+  // --- Companion process. The channel and its connection live in services/Bridge.h; these
+  // are its two requests (Bridge::SendToBridgeAsync, Bridge::RequestFromBridgeAsync): started
+  // on the UI thread, they resume there and never throw.
+  static QCoro::Task<bool> SendToBridgeAsync(std::string arg,
+                                             std::vector<std::pair<std::string, std::string>> valueSets = {});
+  static QCoro::Task<std::optional<std::string>> RequestFromBridgeAsync(std::string arg);
 
   // --- Log file: "<logtitle>_<local time in ticks>" in the local folder (mode 0600) holding
   // "{message}\n\n{message2}\n\n{message3}". A failure becomes a "POS" telemetry event.

@@ -32,7 +32,10 @@ void ApplyEnvironment(InstallationSettings& s) {
       {"VELKPOS_TELEMETRY_TEST_SECRET", &InstallationSettings::TelemetryTestSecret},
       {"VELKPOS_LAN_MESSAGE_KEY", &InstallationSettings::LanMessageKey},
       {"VELKPOS_PROMOTION_ADDRESS", &InstallationSettings::PromotionServiceAddress},
+      {"VELKPOS_MAP_ADDRESS", &InstallationSettings::MapServiceAddress},
       {"VELKPOS_COMPANION_PATH", &InstallationSettings::CompanionProgramPath},
+      {"VELKPOS_SUPPORT_PHONE", &InstallationSettings::SupportPhone},
+      {"VELKPOS_PRIVACY_POLICY_ADDRESS", &InstallationSettings::PrivacyPolicyAddress},
   };
   for (const auto& e : plain)
     if (auto v = Env(e.Name)) s.*(e.Member) = std::move(v);
@@ -46,10 +49,15 @@ void ApplyEnvironment(InstallationSettings& s) {
   for (char** p = environ; p && *p; ++p) {
     std::string_view entry(*p);
     const auto eq = entry.find('=');
-    if (eq == std::string_view::npos || !entry.starts_with(prefix)) continue;
+    if (eq == std::string_view::npos || !entry.starts_with("VELKPOS_")) continue;
     const std::string_view name = entry.substr(0, eq);
     const std::string_view value = entry.substr(eq + 1);
     if (value.empty()) continue;
+    if (constexpr std::string_view serial = "VELKPOS_SERIAL_"; name.starts_with(serial) && name.size() > serial.size()) {
+      s.SerialPorts[std::string(name.substr(serial.size()))] = std::string(value);
+      continue;
+    }
+    if (!name.starts_with(prefix)) continue;
     for (const auto& f : profile) {
       if (name.size() > prefix.size() + f.Suffix.size() && name.ends_with(f.Suffix)) {
         std::string profileName(name.substr(prefix.size(), name.size() - prefix.size() - f.Suffix.size()));
@@ -124,6 +132,21 @@ std::optional<InstallationProfile> InstallationSettings::AddressesFor(std::strin
   if (auto it = Profiles.find(std::string(profile)); it != Profiles.end()) return it->second;
   if (auto it = Profiles.find(std::string(DefaultProfile)); it != Profiles.end()) return it->second;
   return std::nullopt;
+}
+
+std::string InstallationSettings::SerialDevicePath(std::string_view portName) const {
+  if (auto it = SerialPorts.find(std::string(portName)); it != SerialPorts.end()) return it->second;
+  // "COM" and a number from 1 without leading zeros.
+  constexpr std::string_view com = "COM";
+  if (!portName.starts_with(com) || portName.size() == com.size() || portName.size() > com.size() + 3 ||
+      portName[com.size()] == '0')
+    return {};
+  int n = 0;
+  for (const char c : portName.substr(com.size())) {
+    if (c < '0' || c > '9') return {};
+    n = n * 10 + (c - '0');
+  }
+  return "/dev/ttyS" + std::to_string(n - 1);
 }
 
 std::optional<std::vector<uint8_t>> InstallationSettings::LanMessageKeyBytes() const {

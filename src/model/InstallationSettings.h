@@ -1,12 +1,14 @@
 #pragma once
 // Settings of the installation rather than of the terminal or the branch: the telemetry
-// secrets, the LAN message key, the promotion service's address, the addresses of each
+// secrets, the LAN message key, the promotion and map services' addresses, the addresses of each
 // installation profile and the companion program's path. Read at start from
 // "installation.json" in the local folder (which must be private to its owner: mode 0600), then
 // from the environment, whose values win (tests and the demo):
 //   VELKPOS_TELEMETRY_SECRET, VELKPOS_TELEMETRY_TEST_SECRET, VELKPOS_LAN_MESSAGE_KEY,
-//   VELKPOS_PROMOTION_ADDRESS, VELKPOS_COMPANION_PATH,
-//   VELKPOS_PROFILE_<NAME>_BACKOFFICE, VELKPOS_PROFILE_<NAME>_CLOUD.
+//   VELKPOS_PROMOTION_ADDRESS, VELKPOS_MAP_ADDRESS, VELKPOS_COMPANION_PATH,
+//   VELKPOS_SUPPORT_PHONE, VELKPOS_PRIVACY_POLICY_ADDRESS,
+//   VELKPOS_PROFILE_<NAME>_BACKOFFICE, VELKPOS_PROFILE_<NAME>_CLOUD,
+//   VELKPOS_SERIAL_<PORT NAME>=<device path> (e.g. VELKPOS_SERIAL_COM3=/dev/ttyUSB0).
 // A missing value turns its feature off; there is no built-in fallback.
 #include <cstdint>
 #include <filesystem>
@@ -42,11 +44,19 @@ struct InstallationSettings {
   OptString TelemetryTestSecret;  // test builds
   OptString LanMessageKey;        // Base64 text of the 32-byte AES key of LAN messages
   OptString PromotionServiceAddress;
+  OptString MapServiceAddress;  // the map web service's root (its API path is added)
   OptString CompanionProgramPath;
+  OptString SupportPhone;          // the support line named when start-up fails
+  OptString PrivacyPolicyAddress;  // the maker's privacy-policy web page
   std::map<std::string, InstallationProfile> Profiles;  // by profile name, exact
+  // Device paths of the serial port names that terminal settings use ("COM3"), by exact name.
+  std::map<std::string, std::string> SerialPorts;
 
   // The entry of `profile` (exact, case-sensitive), else that of "PROD"; none without either.
   std::optional<InstallationProfile> AddressesFor(std::string_view profile) const;
+  // The device of a serial port name: its entry in SerialPorts, else for "COMn" (n from 1)
+  // /dev/ttyS{n-1}; empty for any other name (no device is guessed from a setting's text).
+  std::string SerialDevicePath(std::string_view portName) const;
   // The LAN key's 32 bytes; none when it is missing or not Base64 of exactly 32 bytes.
   std::optional<std::vector<uint8_t>> LanMessageKeyBytes() const;
 
@@ -61,8 +71,12 @@ struct InstallationSettings {
     m.Field("TelemetryTestSecret", &T::TelemetryTestSecret);
     m.Field("LanMessageKey", &T::LanMessageKey);
     m.Field("PromotionServiceAddress", &T::PromotionServiceAddress);
+    m.Field("MapServiceAddress", &T::MapServiceAddress);
     m.Field("CompanionProgramPath", &T::CompanionProgramPath);
+    m.Field("SupportPhone", &T::SupportPhone);
+    m.Field("PrivacyPolicyAddress", &T::PrivacyPolicyAddress);
     m.Field("Profiles", &T::Profiles);
+    m.Field("SerialPorts", &T::SerialPorts);
   }
 };
 

@@ -430,6 +430,11 @@ void BridgeServer::Admit(int fd) {
   current_ = channel;
   Bridge::SetConnection(channel);
   reader_ = std::thread([this, channel] { Serve(channel); });
+  try {
+    Bridge::Connected.Raise();
+  } catch (...) {
+    // A subscriber's failure does not end the accept loop.
+  }
 }
 
 void BridgeServer::Serve(const std::shared_ptr<SocketChannel>& channel) {
@@ -452,6 +457,11 @@ void BridgeServer::Serve(const std::shared_ptr<SocketChannel>& channel) {
   ClearConnectionIf(channel.get());
   LoggingService::LogBridgeEvent(std::string("Connection reset"));
   channel->Close();
+  try {
+    Bridge::Disconnected.Raise();
+  } catch (...) {
+    // A subscriber's failure does not end the channel's thread.
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -470,6 +480,8 @@ void Bridge::SetConnection(std::shared_ptr<BridgeChannel> connection) {
 void Bridge::ResetForTests() {
   SetConnection(nullptr);
   RequestReceived.Clear();
+  Connected.Clear();
+  Disconnected.Clear();
 }
 
 std::filesystem::path Bridge::DefaultSocketPath() {

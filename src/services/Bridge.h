@@ -193,6 +193,10 @@ class Bridge {
   // Each request from the companion program, raised on the channel's thread. A subscriber's
   // failure is ignored.
   static inline Event<const BridgeValueSet&> RequestReceived;
+  // The companion program connected, or its connection ended ("Connection reset" recorded
+  // first); raised on the channel's threads.
+  static inline Event<> Connected;
+  static inline Event<> Disconnected;
 
   // Sends the command and tells whether the companion program says it did it: true exactly
   // when the reply's "result" is the boolean true. Every step and failure is "Bridge" telemetry;

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "model/Globals.h"
+#include "model/InstallationSettings.h"
 #include "model/LocalFolder.h"
 #include "services/CloudApiInternal.h"
 #include "shell/core/StateManager.h"
@@ -22,6 +23,7 @@ struct CloudState {
   std::mutex mutex;
   std::shared_ptr<const http::Client> cloud;
   std::shared_ptr<const http::Client> google;
+  bool googleChosen = false;  // SetGoogleServerIP ran: the installation setting is not read
   std::string token;
   std::string basePath{CommunicationCloud::DefaultBasePath};
   std::chrono::milliseconds timeout = CommunicationCloud::Timeout;
@@ -386,26 +388,40 @@ std::optional<CommunicationCloud::Branches> CommunicationCloud::LoginAndGetAuth(
 // ---------------------------------------------------------------------------
 // Map client.
 
+namespace {
+
+// The map client for an address; none for the empty address.
+std::shared_ptr<const http::Client> MapClient(const std::string& address) {
+  if (address.empty()) return nullptr;
+  cloud_detail::RequireServiceAddress(address);
+  std::string base = address;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  base += "/";
+  base += CommunicationCloud::GoogleBasePath;
+  http::Limits limits;
+  limits.Overall = CommunicationCloud::MapTimeout;
+  auto client = http::Client::Create(base, limits);
+  if (!client) throw UriFormatError("not an absolute http or https address");
+  return client;
+}
+
+}  // namespace
+
 void CommunicationCloud::SetGoogleServerIP(const std::string& address) {
-  std::shared_ptr<const http::Client> client;
-  if (!address.empty()) {
-    cloud_detail::RequireServiceAddress(address);
-    std::string base = address;
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    base += "/";
-    base += GoogleBasePath;
-    http::Limits limits;
-    limits.Overall = MapTimeout;
-    client = http::Client::Create(base, limits);
-    if (!client) throw UriFormatError("not an absolute http or https address");
-  }
+  auto client = MapClient(address);
   std::lock_guard lock(State().mutex);
   State().google = std::move(client);
+  State().googleChosen = true;
 }
 
 std::shared_ptr<const http::Client> CommunicationCloud::GoogleServer() {
-  std::lock_guard lock(State().mutex);
-  return State().google;
+  auto& state = State();
+  std::lock_guard lock(state.mutex);
+  if (!state.google && !state.googleChosen) {
+    state.google = MapClient(Installation::Current().MapServiceAddress.value_or(std::string()));
+    state.googleChosen = state.google != nullptr;
+  }
+  return state.google;
 }
 
 // ---------------------------------------------------------------------------
@@ -461,6 +477,7 @@ void CommunicationCloud::ResetForTests(std::chrono::milliseconds timeout) {
     std::lock_guard lock(state.mutex);
     state.cloud.reset();
     state.google.reset();
+    state.googleChosen = false;
     state.token.clear();
     state.basePath = std::string(DefaultBasePath);
     state.timeout = timeout;

@@ -229,10 +229,13 @@ class CommunicationCloud {
   // ---------------------------------------------------------------------------
   // Map web service.
 
-  // Binds the map client to the service's address (its path "maps/api/" is added); an empty
-  // address leaves no client (every map request then fails as an unreachable service).
-  // Throws UriFormatError for an address that is not usable.
+  // Binds the map client to the service's address (its path "maps/api/" is added), in place
+  // of the installation setting; an empty address leaves no client (every map request then
+  // fails as an unreachable service). Throws UriFormatError for an address that is not usable.
   static void SetGoogleServerIP(const std::string& address);
+  // The map client: the one SetGoogleServerIP made or, failing that, one made on first use
+  // from the installation setting MapServiceAddress; null without an address. Throws
+  // UriFormatError when the setting is not a usable address.
   static std::shared_ptr<const http::Client> GoogleServer();
   // The terminal setting when it is not empty, else the branch's map key.
   static std::string GetGoogleAPIKey();

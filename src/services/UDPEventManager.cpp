@@ -31,7 +31,7 @@ constexpr std::size_t kRememberedMessages = 256;
 
 struct Remembered {
   int64_t Ticks = 0;
-  Digest Sealed{};  // SHA-256 of the decoded message (ciphertext and vector)
+  Digest Sealed{};  // SHA-256 of the ciphertext
 };
 
 struct State {
@@ -89,7 +89,9 @@ Text Decrypt(const std::string& message, std::span<const uint8_t> key, Digest* d
     const auto cipher = all.first(all.size() - Aes::BlockSize);
     const auto iv = all.last(Aes::BlockSize);
     std::string plain = UDPEventManager::DecryptStringFromBytes_Aes(cipher, key, iv);
-    if (digest) *digest = Sha256(all);
+    // The vector stays out: flipping its bits changes only the first plain block (say, the
+    // letter case of a key, which the reader ignores), so it would make a copy look new.
+    if (digest) *digest = Sha256(cipher);
     return plain;
   } catch (...) {
     LoggingService::LogUDPFailEvent(std::string(kParseFailure));

@@ -8,8 +8,8 @@
 // channel's thread), with no sender; subscribers move to the UI thread themselves.
 //
 // Repeats: a message whose time stamp equals that of the last accepted message is dropped, and
-// so is an exact copy (same time stamp and same ciphertext) of any of the last 256 accepted
-// messages, so a captured message cannot be replayed later. An older time stamp alone is
+// so is a copy (same time stamp and same ciphertext, whatever its vector) of any of the last
+// 256 accepted messages, so a captured message cannot be replayed later. An older time stamp alone is
 // accepted: the senders' clocks differ.
 //
 // The key is the installation setting "LanMessageKey" (Base64 text of 32 bytes, see

@@ -6,12 +6,15 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTimer>
 
 #include "data/LoggingService.h"
 #include "data/TelemetrySink.h"
 #include "model/Globals.h"
 #include "model/InstallationSettings.h"
 #include "services/Bridge.h"
+#include "services/UDPEventManager.h"
+#include "shell/CompanionLauncher.h"
 #include "shell/PageRegistry.h"
 #include "shell/core/CrashLog.h"
 
@@ -74,10 +77,13 @@ App::App(int& argc, char** argv) : QGuiApplication(argc, argv) {
   if (!Globals::CurrentResource()) Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
   QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/VelkIcons.ttf"));
   network_ = NetworkStatus::CreateForSystem();
+  // A LAN EXIT ends the event loop (windows and files closed in order), from any thread.
+  UDPEventManager::SetExitHook([] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection); });
 }
 
 App::~App() {
   engine_.reset();
+  companion_.reset();
   if (bridge_) bridge_->Stop();
   appInstance = nullptr;
 }
@@ -110,6 +116,14 @@ bool App::StartCompanionChannel() {
   }
 }
 
+void App::StartCompanion() {
+  if (companion_) return;
+  companion_ = std::make_unique<CompanionLauncher>();
+  if (!bridge_ && !StartCompanionChannel()) return;
+  const auto path = Installation::Current().CompanionProgramPath.value_or("");
+  companion_->Start(QString::fromStdString(path), QString::fromStdString(bridge_->SocketPath().string()));
+}
+
 void App::OnLaunched() {
   Globals::SetIsConnectedToInternet(network_->Current() == NetworkStatus::Reachability::Online);
 }
@@ -119,8 +133,18 @@ int App::Run() {
   engine_ = std::make_unique<QQmlApplicationEngine>();
   engine_->load(ModuleUrl(QStringLiteral("Main.qml")));
   if (engine_->rootObjects().isEmpty()) return 1;
-  if (auto* window = qobject_cast<QQuickWindow*>(engine_->rootObjects().first())) ConfigureMainWindow(window);
+  auto* window = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
+  if (window) ConfigureMainWindow(window);
   OnLaunched();
+  // For the demo without a display: a picture of the screen after a while, then the end.
+  const QString shot = qEnvironmentVariable("VELKPOS_SCREENSHOT");
+  const int after = qEnvironmentVariableIntValue("VELKPOS_SCREENSHOT_AFTER");
+  if (window && !shot.isEmpty() && after > 0) {
+    QTimer::singleShot(after * 1000, window, [window, shot] {
+      window->grabWindow().save(shot);
+      QCoreApplication::quit();
+    });
+  }
   return exec();
 }
 

@@ -27,10 +27,6 @@ class App : public QGuiApplication {
 
   static App* Instance();
 
-  // Raised on the channel's thread when the companion program connected or went away.
-  static inline Event<> AppServiceConnected;
-  static inline Event<> AppServiceDisconnected;
-
   // Creates the QML engine, shows the main window with the shell page and runs the event loop.
   int Run();
 
@@ -42,9 +38,13 @@ class App : public QGuiApplication {
   // close request refused.
   static void ConfigureMainWindow(QWindow* window);
 
-  // Listens for the companion program (the socket of Bridge::DefaultSocketPath). False, with a
-  // "Bridge" telemetry event, when it cannot.
+  // Listens for the companion program (the socket of Bridge::DefaultSocketPath). Its connection
+  // is Bridge::Connection(); Bridge::Connected and Bridge::Disconnected tell when it comes and
+  // goes. False, with a "Bridge" telemetry event, when it cannot listen.
   bool StartCompanionChannel();
+  // Listens, then launches the companion program of the installation settings (and again
+  // whenever it ends). Once per run.
+  void StartCompanion();
 
   NetworkStatus& Network() { return *network_; }
   QQmlApplicationEngine* Engine() { return engine_.get(); }
@@ -55,6 +55,7 @@ class App : public QGuiApplication {
   std::shared_ptr<NetworkStatus> network_;
   std::unique_ptr<QQmlApplicationEngine> engine_;
   std::unique_ptr<BridgeServer> bridge_;
+  std::unique_ptr<class CompanionLauncher> companion_;
 };
 
 }  // namespace velk

@@ -12,6 +12,8 @@ Window {
     color: Theme.colors.ThemeBackgroundColor
 
     Quendel {
+        id: shell
         anchors.fill: parent
+        Component.onCompleted: shell.controller.navigatedTo()
     }
 }

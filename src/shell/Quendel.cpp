@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "data/LoggingService.h"
+#include "services/Bridge.h"
+#include "shell/App.h"
 #include "shell/PageRegistry.h"
 #include "shell/core/Launch.h"
 
@@ -17,12 +19,29 @@ Quendel::Quendel(QObject* parent) : QObject(parent) {
   busySubscription_ = StateManager::POSIsBusyEvent.Subscribe(
       [this](const void*, const BlockEventArgs& e) { StateManager_POSIsBusyEvent(e); });
   connect(&cooldown_, &CooldownButton::Click, this, [this] { CDButton_Click(); });
-  SetFrame(ModuleUrl(QStringLiteral("PlaceholderPage.qml")), QStringLiteral("INIT"));
+  setupSubscription_ = StateManager::SetupStateChangedEvent.Subscribe([this](POS_STATE, SETUP_STATE state) {
+    QMetaObject::invokeMethod(
+        this, [this, state] { Guarded([&] { StateManager_StateChangedEvent(state); }); }, Qt::QueuedConnection);
+  });
+  connectedSubscription_ = Bridge::Connected.Subscribe([this] {
+    QMetaObject::invokeMethod(this, [this] { Guarded([&] { MainPage_AppServiceConnected(); }); }, Qt::QueuedConnection);
+  });
+  if (App* app = App::Instance()) {
+    networkSubscription_ = app->Network().Changed.Subscribe(
+        [this](NetworkStatus::Reachability r) { OnNetworkStatusChange(r); });
+  }
+  SetFrame(ModuleUrl(QStringLiteral("PlaceholderPage.qml")), QString());
 }
 
 Quendel::~Quendel() {
   StateManager::ToastEvent.Unsubscribe(toastSubscription_);
   StateManager::POSIsBusyEvent.Unsubscribe(busySubscription_);
+  StateManager::SetupStateChangedEvent.Unsubscribe(setupSubscription_);
+  Bridge::Connected.Unsubscribe(connectedSubscription_);
+  if (App* app = App::Instance(); app && networkSubscription_) app->Network().Changed.Unsubscribe(networkSubscription_);
+  if (notificationSubscription_) UDPEventManager::NotificationUpdateEvent.Unsubscribe(notificationSubscription_);
+  if (requestSubscription_) Bridge::RequestReceived.Unsubscribe(requestSubscription_);
+  delete secondDisplay_;
 }
 
 void Quendel::StateManager_ToastEvent(NoticeType type, const std::optional<std::string>& text) {

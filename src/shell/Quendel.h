@@ -6,14 +6,21 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "model/Enums.h"
+#include "services/UDPEventManager.h"
 #include "model/core/Event.h"
 #include "shell/CooldownButton.h"
 #include "shell/ModalNotice.h"
+#include "shell/NetworkStatus.h"
 #include "shell/core/StateManager.h"
+
+class QQuickWindow;
+class QScreen;
 
 namespace velk {
 
@@ -54,6 +61,34 @@ class Quendel : public QObject {
   void BlockUI(const std::optional<std::string>& message, std::function<void()> callback);
   void UnblockUI();
 
+  // The shell is shown: the companion program is launched, then the start-up begins (INIT).
+  Q_INVOKABLE void navigatedTo();
+  QCoro::Task<> LaunchBridgeAsync();
+
+  // --- Start-up states: one page per state, navigated again on every entry.
+  void StateManager_StateChangedEvent(SETUP_STATE state);
+  // The page file of a state ("" for none) and whether the module has it.
+  static QString PageForSetupState(SETUP_STATE state);
+
+  // --- HOME steps (each entry): the customer window, LAN listening, caller ID.
+  QCoro::Task<> EnterHomeAsync();
+  QCoro::Task<> StartAppWindowAsync();
+  QCoro::Task<> ListenForOrdersChangesAsync();
+  // The companion program connected again: when HOME was reached, LAN listening is asked for
+  // again (the handler itself stays attached).
+  void MainPage_AppServiceConnected();
+  QQuickWindow* SecondDisplay() const { return secondDisplay_; }
+  // Starts caller ID on each HOME entry (wired by the caller-ID service).
+  static void SetCallerIdStarter(std::function<void()> starter);
+
+  // --- Alert sounds and network status.
+  void UDPEventManager_NotificationUpdateEvent(NotificationSound sound);
+  QCoro::Task<> PlayOOSound();
+  QCoro::Task<> PlayQRSound();
+  void OnNetworkStatusChange(NetworkStatus::Reachability reachability);
+  // The pause between two plays of the online-order sound (tests shorten it).
+  static void SetSoundGap(std::chrono::milliseconds gap);
+
   // The page shown in the frame; `name` is what a placeholder page says.
   void SetFrame(const QUrl& source, const QString& name);
   // A page of the frame failed to load: an error that ends in the crash log.
@@ -76,6 +111,13 @@ class Quendel : public QObject {
   QString frameName_;
   SubscriptionId toastSubscription_{};
   SubscriptionId busySubscription_{};
+  SubscriptionId setupSubscription_{};
+  SubscriptionId connectedSubscription_{};
+  SubscriptionId networkSubscription_{};
+  SubscriptionId notificationSubscription_{};
+  SubscriptionId requestSubscription_{};
+  bool homeReached_ = false;
+  QQuickWindow* secondDisplay_ = nullptr;
 };
 
 }  // namespace velk

@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 
 #include "model/Globals.h"
+#include "model/core/AppLanguage.h"
 #include "shell/core/Launch.h"
 
 namespace velk {
@@ -22,6 +23,12 @@ void Translations::LanguageChanged() {
   auto* i = Instance();
   ++i->revision_;
   Q_EMIT i->changed();
+}
+
+void Translations::ApplyLanguage(const std::string& language) {
+  AppLanguage::SetPrimaryLanguageOverride(language);
+  Globals::SetCurrentResource(ResourceLoader::ForLanguage(language));
+  LanguageChanged();
 }
 
 QString Translations::text(const QString& key, int) const {

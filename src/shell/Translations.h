@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <string>
+
 class QJSEngine;
 class QQmlEngine;
 
@@ -22,6 +24,9 @@ class Translations : public QObject {
 
   // After the language changed: every bound text is read again.
   static void LanguageChanged();
+  // Makes `language` ("en-US", "zh-Hant") the display language: the override, the texts, and
+  // every bound text read again.
+  static void ApplyLanguage(const std::string& language);
 
   int revision() const { return revision_; }
   Q_INVOKABLE QString text(const QString& key, int revision = 0) const;

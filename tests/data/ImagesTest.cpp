@@ -11,6 +11,7 @@
 #include "model/core/Base64.h"
 #include "services/CloudTestFixture.h"
 #include "support/PngCodec.h"
+#include "support/QImageCodec.h"
 
 namespace velk {
 namespace {
@@ -18,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using standins::Fault;
 using test::PngCodec;
+using test::QImageCodec;
 using testing::CloudFixture;
 
 void EnsureApplication() {
@@ -75,6 +77,36 @@ TEST(PrinterLogo, IsBase64OfAStraightBgraPngAt203Dpi) {
   EXPECT_NEAR(info.DpiX(), 203.0, 0.02);
   EXPECT_NEAR(info.DpiY(), 203.0, 0.02);
   EXPECT_EQ(Await(images.ToBase64Async(nullptr)), "");
+}
+
+TEST(PrinterLogo, EitherCodecsPngReadsBackInQtWithItsPixelsAnd203Dpi) {
+  // The tests' own writer and the application's (QImage); Qt's reader judges both.
+  const struct {
+    const char* name;
+    std::shared_ptr<const ImageCodec> codec;
+  } rows[] = {{"stored PNG", std::make_shared<PngCodec>()}, {"QImage", std::make_shared<QImageCodec>()}};
+  // Opaque black, fully transparent, opaque white: the three values a mono logo holds.
+  const BitmapImage mono = Pixels(3, 1, {0, 0, 0, 255, 0, 0, 0, 0, 255, 255, 255, 255});
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    BranchImages images(row.codec);
+    const auto png = Base64Decode(Await(images.ToBase64Async(std::make_shared<BitmapImage>(mono))));
+    ASSERT_TRUE(png.has_value());
+    const BitmapImage decoded = QImageCodec().Decode(*png);
+    EXPECT_EQ(decoded.Width, 3);
+    EXPECT_EQ(decoded.Height, 1);
+    EXPECT_EQ(decoded.Pixels, mono.Pixels);
+    EXPECT_NEAR(QImageCodec::DotsPerInchX(*png), 203.0, 0.02);
+    EXPECT_NEAR(QImageCodec::DotsPerInchY(*png), 203.0, 0.02);
+  }
+}
+
+TEST(QImageCodec, RefusesWhatIsNoPictureOrNoMatchingBuffer) {
+  const QImageCodec codec;
+  const std::string text = "not a picture";
+  EXPECT_THROW(codec.Decode(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())), std::runtime_error);
+  EXPECT_THROW(codec.EncodePng(Pixels(2, 2, {0, 0, 0, 0}), 203), std::invalid_argument);
+  EXPECT_THROW(codec.EncodePng(Pixels(0, 0, {}), 203), std::invalid_argument);
 }
 
 class ImagesTest : public CloudFixture {
@@ -179,6 +211,23 @@ TEST_F(ImagesTest, ThePrinterLogoIsTheBlackLogoAsPngOrNothing) {
   EXPECT_EQ(logoText(42), "");  // the placeholder logo
   WriteFileAtomic(folder / "menu.png", "not a picture", 0644);
   EXPECT_EQ(logoText(2), "");
+}
+
+TEST_F(ImagesTest, WithTheApplicationsCodecTheLogoRoundTripsThroughPng) {
+  BranchImages qtImages(std::make_shared<QImageCodec>());
+  Serve("logo.png", LogoPng());
+  const auto white = Await(qtImages.GetImageAsBlackOrWhiteAsync(list, 1, true));
+  ASSERT_NE(white, nullptr);
+  std::vector<uint8_t> expected(9 * 4, 0);
+  for (int i : {1, 4}) std::fill_n(expected.begin() + i * 4, 4, 255);
+  EXPECT_EQ(white->Pixels, expected);
+
+  const auto black = Await(qtImages.GetImageAsBlackOrWhiteAsync(list, 1, false));
+  ASSERT_NE(black, nullptr);
+  const auto png = Base64Decode(Await(qtImages.ToBase64Async(black)));
+  ASSERT_TRUE(png.has_value());
+  EXPECT_EQ(QImageCodec().Decode(*png).Pixels, black->Pixels);
+  EXPECT_NEAR(QImageCodec::DotsPerInchX(*png), 203.0, 0.02);
 }
 
 TEST_F(ImagesTest, CachingDownloadsOnlyWhatTheFolderLacks) {

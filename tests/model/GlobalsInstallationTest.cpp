@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kEnv[] = {"VELKPOS_TELEMETRY_SECRET", "VELKPOS_TELEMETRY_TEST_SECRET", "VELKPOS_LAN_MESSAGE_KEY",
-                            "VELKPOS_PROMOTION_ADDRESS", "VELKPOS_COMPANION_PATH",  "VELKPOS_PROFILE_QA_CLOUD",
-                            "VELKPOS_PROFILE_QA_BACKOFFICE"};
+                            "VELKPOS_PROMOTION_ADDRESS", "VELKPOS_MAP_ADDRESS",           "VELKPOS_COMPANION_PATH",
+                            "VELKPOS_PROFILE_QA_CLOUD",  "VELKPOS_PROFILE_QA_BACKOFFICE"};
 
 class InstallationTest : public ::testing::Test {
  protected:
@@ -44,6 +44,7 @@ const char* kFile = R"({
   "TelemetryTestSecret": "aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee",
   "LanMessageKey": "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=",
   "PromotionServiceAddress": "https://promo.example.test",
+  "MapServiceAddress": "https://maps.example.test",
   "CompanionProgramPath": "/opt/velkpos/companion",
   "Profiles": {
     "PROD": {"BackOfficeAddress": "https://office.example.test", "CloudAddress": "https://api.example.test"},
@@ -59,6 +60,7 @@ TEST_F(InstallationTest, ReadsAPrivateFile) {
   EXPECT_EQ(r.Settings.TelemetrySecret, "11111111-2222-3333-4444-555555555555");
   EXPECT_EQ(r.Settings.TelemetryTestSecret, "aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee");
   EXPECT_EQ(r.Settings.PromotionServiceAddress, "https://promo.example.test");
+  EXPECT_EQ(r.Settings.MapServiceAddress, "https://maps.example.test");
   EXPECT_EQ(r.Settings.CompanionProgramPath, "/opt/velkpos/companion");
   const auto key = r.Settings.LanMessageKeyBytes();
   ASSERT_TRUE(key.has_value());
@@ -99,8 +101,10 @@ TEST_F(InstallationTest, EnvironmentWins) {
   ::setenv("VELKPOS_TELEMETRY_SECRET", "99999999-2222-3333-4444-555555555555", 1);
   ::setenv("VELKPOS_PROFILE_QA_CLOUD", "http://127.0.0.1:8123", 1);
   ::setenv("VELKPOS_LAN_MESSAGE_KEY", "c2hvcnQ=", 1);
+  ::setenv("VELKPOS_MAP_ADDRESS", "http://127.0.0.1:8124", 1);
   const auto r = Installation::Load(path);
   EXPECT_EQ(r.Settings.TelemetrySecret, "99999999-2222-3333-4444-555555555555");
+  EXPECT_EQ(r.Settings.MapServiceAddress, "http://127.0.0.1:8124");
   EXPECT_EQ(r.Settings.AddressesFor("QA")->CloudAddress, "http://127.0.0.1:8123");
   EXPECT_EQ(r.Settings.AddressesFor("QA")->BackOfficeAddress, "https://qa-office.example.test");
   EXPECT_FALSE(r.Settings.LanMessageKeyBytes().has_value());

@@ -231,10 +231,14 @@ TEST_F(CompanionTest, TheProgramAnswersTheTerminalAndRelaysLanMessages) {
   ASSERT_GT(companion, 0);
   ASSERT_TRUE(WaitUntil([] { return Bridge::Connection() != nullptr; }));
 
-  EXPECT_EQ(Await(Bridge::RequestFromBridgeAsync("GetVelkProfile")), "QA");
+  EXPECT_EQ(Await(Globals::RequestFromBridgeAsync("GetVelkProfile")), "QA");
   for (const char* granted : {"Loopback", "MoveSecondDisplay", "VolumeMax", "StartUDPClient"})
-    EXPECT_TRUE(Await(Bridge::SendToBridgeAsync(granted))) << granted;
-  EXPECT_FALSE(Await(Bridge::SendToBridgeAsync("Teamviewer")));  // none configured
+    EXPECT_TRUE(Await(Globals::SendToBridgeAsync(granted))) << granted;
+  EXPECT_FALSE(Await(Globals::SendToBridgeAsync("Teamviewer")));  // none configured
+  const auto bridgeEvents = sink->Events();
+  ASSERT_FALSE(bridgeEvents.empty());
+  EXPECT_EQ(bridgeEvents.back(), (RecordingTelemetrySink::Event{"Bridge", {{"message", "Response [Teamviewer] False"}}}));
+  sink->Clear();
 
   // A message from the sender program, and one sealed by OpenSSL, over a real UDP port.
   const pid_t sender = Spawn({VELKPOS_LAN_SEND_PROGRAM, "--port", std::to_string(udpPort),
@@ -251,7 +255,14 @@ TEST_F(CompanionTest, TheProgramAnswersTheTerminalAndRelaysLanMessages) {
     changed.wait_for(lock, 5s, [&] { return events.size() >= 2; });
     EXPECT_EQ(events, (std::vector<std::string>{"Data", "Online"}));
   }
-  for (const auto& e : sink->Events()) EXPECT_NE(e.Name, "UDP");
+  EXPECT_TRUE(sink->Events().empty());
+
+  // A datagram that is not a sealed message reaches the decoder and is reported.
+  companion::SendDatagram("127.0.0.1", udpPort, "not a LAN message");
+  EXPECT_TRUE(WaitUntil([&] { return sink->Events().size() >= 2; }));
+  using Event = RecordingTelemetrySink::Event;
+  EXPECT_EQ(sink->Events(), (std::vector<Event>{{"UDP", {{"failed", "Failed to parse order data"}}},
+                                                {"UDP", {{"failed", "not a LAN message"}}}}));
 
   // The companion program ends with the terminal's channel.
   server.Stop();

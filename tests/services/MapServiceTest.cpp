@@ -189,5 +189,31 @@ TEST_F(MapServiceTest, WithoutAMapAddressNothingIsPlaced) {
   EXPECT_THROW(CC::SetGoogleServerIP("http://maps.example.com"), UriFormatError);
 }
 
+TEST_F(MapServiceTest, TheMapAddressComesFromTheInstallationUnlessSetInstead) {
+  const struct {
+    const char* name;
+    std::optional<std::string> address;
+    bool reached;
+  } rows[] = {{"the stand-in", map->BaseUrl(), true},
+              {"none", std::nullopt, false},
+              {"plain http elsewhere", "http://maps.example.com", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CC::ResetForTests();
+    map->ClearRequests();
+    telemetry->Clear();
+    InstallationSettings installation = Installation::Current();
+    installation.MapServiceAddress = row.address;
+    Installation::SetCurrentForTests(installation);
+    const auto position = CC::GetLatAndLng("120 Harbor Way Portland OR");
+    EXPECT_EQ(position != nullptr, row.reached);
+    EXPECT_EQ(map->RequestCount(), row.reached ? 1u : 0u);
+    EXPECT_EQ(Actions("Cloud"), row.reached ? std::vector<std::string>{} : std::vector<std::string>{"GetLatAndLng"});
+  }
+  // An address set by the caller wins over the installation's.
+  CC::SetGoogleServerIP("");
+  EXPECT_EQ(CC::GoogleServer(), nullptr);
+}
+
 }  // namespace
 }  // namespace velk

@@ -165,6 +165,13 @@ TEST_F(UDPEventManagerTest, ACapturedMessageCannotBeReplayed) {
   const std::string captured = Send(data);
   Send({"FLOORPLAN", {}, {}, "company-3", "2024-05-01T13:06:00"});
   UDPEventManager::ProcessUDPEvent(captured);  // the same message again, later
+  // Nor with its vector altered: that changes only the first plain block, here the letter
+  // case of a key that is read without regard to case.
+  auto bytes = *Base64Decode(captured);
+  bytes[bytes.size() - Aes::BlockSize + 2] ^= 0x20;
+  const std::string altered = Base64Encode(bytes);
+  EXPECT_EQ(UDPEventManager::ProcessDecryption(altered).value_or("").substr(0, 12), "{\"companyID\"");
+  UDPEventManager::ProcessUDPEvent(altered);
   EXPECT_EQ(events, (Events{"Data", "Floor"}));
   EXPECT_EQ(UDPEventManager::LastMessage(), *DateTime::TryParseIso("2024-05-01T13:06:00"));
 

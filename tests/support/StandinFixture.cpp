@@ -13,7 +13,7 @@ void OrderServerFixture::SetUp() {
   OrderManager::ResetForTests();
   CommunicationOrder::ResetForTests();
   Globals::SetUniqueID(PosID);
-  server_ = std::make_unique<standins::OrderServer>(standins::BranchCatalog::StubBranchText());
+  server_ = std::make_unique<standins::OrderServer>(BranchText());
   ASSERT_TRUE(server_->Start());
   ASSERT_TRUE(CommunicationOrder::SetNewLocalIP(server_->BaseUrl()));
   SignIn(StaffNick);
@@ -32,6 +32,8 @@ void OrderServerFixture::TearDown() {
   server_.reset();
   CommunicationOrder::ResetForTests();
 }
+
+std::string OrderServerFixture::BranchText() const { return standins::BranchCatalog::StubBranchText(); }
 
 standins::RecordedRequest OrderServerFixture::Last() const {
   auto last = server_->LastRequest();

@@ -21,6 +21,8 @@ class OrderServerFixture : public ::testing::Test {
 
   void SetUp() override;
   void TearDown() override;
+  // The branch data the stand-in serves (the small built-in branch unless a fixture says).
+  virtual std::string BranchText() const;
 
   standins::OrderServer& Server() { return *server_; }
   // The last request the stand-in received (fails the test when there is none).

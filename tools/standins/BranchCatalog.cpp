@@ -132,6 +132,10 @@ std::string BranchCatalog::DemoBranchText() {
 BranchCatalog::BranchCatalog(std::string branchJson) : text_(std::move(branchJson)) {
   const Json root = Json::parse(text_, nullptr, false);
   if (root.is_discarded() || !root.is_object()) throw std::invalid_argument("the branch data is not a JSON object");
+  for (const char* key : {"FloorSections", "Staffs", "ShiftSlots"}) {
+    auto it = root.find(key);
+    if (it != root.end() && it->is_array()) lists_[key] = *it;
+  }
 
   // Prices placed in the menus (menu book items) fill in what the menu items leave out.
   std::map<int, Cents> bookPrices;
@@ -206,6 +210,12 @@ std::optional<Cents> BranchCatalog::FindSpecialRequest(int id) const {
   auto it = specialRequests_.find(id);
   if (it == specialRequests_.end()) return std::nullopt;
   return it->second;
+}
+
+const Json& BranchCatalog::List(const std::string& key) const {
+  static const Json none = Json::array();
+  auto it = lists_.find(key);
+  return it == lists_.end() ? none : it->second;
 }
 
 }  // namespace velk::standins

@@ -49,6 +49,9 @@ class BranchCatalog {
   int64_t TaxRate() const { return taxRate_; }
   static constexpr int64_t TaxRatePer = 100'000;
   const std::string& CompanyID() const { return companyID_; }
+  // The branch data's "FloorSections", "Staffs" or "ShiftSlots" list as it stands (an empty
+  // list when the data lacks it).
+  const Json& List(const std::string& key) const;
   const std::string& BranchID() const { return branchID_; }
 
  private:
@@ -59,6 +62,7 @@ class BranchCatalog {
   int64_t taxRate_ = 0;
   std::string companyID_;
   std::string branchID_;
+  std::map<std::string, Json> lists_;
 };
 
 }  // namespace velk::standins

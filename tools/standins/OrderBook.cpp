@@ -394,8 +394,8 @@ Json OrderBook::ToJson(const Order& o) const {
   Json j;
   j["OrderType"] = Text(o.Type);
   j["OrderStatus"] = o.Status;
-  j["OrderGroupParent"] = nullptr;
-  j["OrderGroupSequenceNumber"] = 0;
+  j["OrderGroupParent"] = Text(o.GroupParent);
+  j["OrderGroupSequenceNumber"] = o.GroupSequence;
   j["ID"] = o.ID;
   j["CompanyID"] = catalog_.CompanyID();
   j["BranchID"] = catalog_.BranchID();
@@ -443,7 +443,7 @@ Json OrderBook::ToJson(const Order& o) const {
   j["SequenceNumber"] = o.Sequence;
   j["VoidReason"] = Text(o.VoidReason);
   j["Created"] = o.Created;
-  j["OrderGroupID"] = nullptr;
+  j["OrderGroupID"] = Text(o.GroupID);
   j["OrderNumber"] = o.Number;
 
   // Seats in seat order; the lines of each in the order they were added.
@@ -474,12 +474,12 @@ Json OrderBook::ToJson(const Order& o) const {
 Json OrderBook::ToSimpleJson(const Order& o) const {
   Json j;
   j["ID"] = o.ID;
-  j["OrderGroupID"] = nullptr;
-  j["OrderGroupParent"] = nullptr;
+  j["OrderGroupID"] = Text(o.GroupID);
+  j["OrderGroupParent"] = Text(o.GroupParent);
   j["OrderStatus"] = o.Status;
   j["OrderType"] = Text(o.Type);
   j["SequenceNumber"] = o.Sequence;
-  j["OrderGroupSequenceNumber"] = 0;
+  j["OrderGroupSequenceNumber"] = o.GroupSequence;
   j["OrderNumber"] = o.Number;
   j["CreatedTimeForDisplay"] = o.Created;
   j["ServerName"] = Text(o.ServerName);

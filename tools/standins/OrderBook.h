@@ -113,6 +113,9 @@ struct Order {
   OptText TimeDue;
   OptText VoidReason, VoidedBy, AuthorizedVoid;
   OptText CombinedOrders;
+  // Split checks: the group's id, the order it was split from, and the check's place in it.
+  OptText GroupID, GroupParent;
+  int GroupSequence = 0;
   Cents DeliveryFee = 0;
   Cents Tips = 0;
   Cents Deposit = 0;

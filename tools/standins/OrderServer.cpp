@@ -1,5 +1,7 @@
 #include "standins/OrderServer.h"
 
+#include "standins/OrderServerRoutes.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -10,156 +12,7 @@ namespace velk::standins {
 
 namespace {
 
-bool SameWord(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-// One request as a route sees it.
-struct Call {
-  const RecordedRequest& Request;
-  std::vector<std::string> Captures;
-  std::string PosID;
-  OrderBook& Book;
-
-  // A query value: none when the parameter is absent or came without a value.
-  OptText Param(std::string_view name) const {
-    auto p = Request.Param(name);
-    return p ? *p : std::nullopt;
-  }
-  // A parameter the route needs (it may come without a value).
-  OptText Required(std::string_view name) const {
-    auto p = Request.Param(name);
-    if (!p) throw Refusal(400, "The parameter " + std::string(name) + " is missing.");
-    return *p;
-  }
-  int Int(std::string_view name) const {
-    const std::string text = Required(name).value_or("");
-    int v = 0;
-    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size())
-      throw Refusal(400, "The parameter " + std::string(name) + " is not a whole number.");
-    return v;
-  }
-  Cents Money(std::string_view name) const {
-    const auto text = Required(name);
-    auto v = text ? ParseCents(*text) : std::nullopt;
-    if (!v) throw Refusal(400, "The parameter " + std::string(name) + " is not an amount.");
-    return *v;
-  }
-  bool Bool(std::string_view name) const {
-    const std::string text = Required(name).value_or("");
-    if (SameWord(text, "true")) return true;
-    if (SameWord(text, "false")) return false;
-    throw Refusal(400, "The parameter " + std::string(name) + " is not True or False.");
-  }
-  Json Body() const {
-    Json body = Json::parse(Request.Body, nullptr, false);
-    if (body.is_discarded()) throw Refusal(400, "The request body is not JSON.");
-    return body;
-  }
-  Order& Current() const { return Book.Current(PosID); }
-};
-
-// Body members, by the exact key the server binds.
-const Json& Key(const Json& object, const char* key) {
-  if (!object.is_object()) throw Refusal(400, "The request body is not an object.");
-  auto it = object.find(key);
-  if (it == object.end()) throw Refusal(400, std::string("The request body lacks \"") + key + "\".");
-  return *it;
-}
-OptText TextKey(const Json& object, const char* key) {
-  const Json& v = Key(object, key);
-  if (v.is_null()) return std::nullopt;
-  if (!v.is_string()) throw Refusal(400, std::string("\"") + key + "\" is not a text.");
-  return v.get<std::string>();
-}
-int IntKey(const Json& object, const char* key) {
-  const Json& v = Key(object, key);
-  if (!v.is_number_integer()) throw Refusal(400, std::string("\"") + key + "\" is not a whole number.");
-  return v.get<int>();
-}
-std::optional<Cents> MoneyKey(const Json& object, const char* key) {
-  const Json& v = Key(object, key);
-  if (v.is_null()) return std::nullopt;
-  auto c = CentsOf(v);
-  if (!c || v.is_string()) throw Refusal(400, std::string("\"") + key + "\" is not an amount.");
-  return c;
-}
-std::vector<std::string> TextList(const Json& list) {
-  if (!list.is_array()) throw Refusal(400, "A list of ids was expected.");
-  std::vector<std::string> out;
-  for (const auto& e : list) {
-    if (!e.is_string()) throw Refusal(400, "A list of ids was expected.");
-    out.push_back(e.get<std::string>());
-  }
-  return out;
-}
-const Json& Array(const Json& body) {
-  if (!body.is_array()) throw Refusal(400, "A list was expected.");
-  return body;
-}
-
-// The direct parent of a parent chain (ids joined with ",", the nearest last).
-std::string DirectParent(const OptText& chain) {
-  if (!chain) return {};
-  const auto comma = chain->rfind(',');
-  return comma == std::string::npos ? *chain : chain->substr(comma + 1);
-}
-
-bool IsPercent(const OptText& type) {
-  if (!type) return false;
-  std::string t = *type;
-  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return t.find("percent") != std::string::npos || t == "%" || t == "1" || t == "rate";
-}
-
-// "MM/dd/yyyy HH:mm:ss" as the sortable "yyyy-MM-ddTHH:mm:ss".
-std::string SortableTime(const OptText& text) {
-  if (!text || text->size() != 19) throw Refusal(400, "A date and time \"MM/dd/yyyy HH:mm:ss\" was expected.");
-  const std::string& t = *text;
-  return t.substr(6, 4) + "-" + t.substr(0, 2) + "-" + t.substr(3, 2) + "T" + t.substr(11, 8);
-}
-
-using Handler = std::function<Reply(Call&)>;
-struct Route {
-  const char* Method;
-  std::vector<std::string> Pattern;  // "{}" captures one segment
-  Handler Run;
-  bool NeedsTerminal = true;
-};
-
-std::vector<std::string> Split(std::string_view pattern) {
-  std::vector<std::string> out;
-  while (true) {
-    const auto slash = pattern.find('/');
-    out.emplace_back(pattern.substr(0, slash));
-    if (slash == std::string_view::npos) return out;
-    pattern.remove_prefix(slash + 1);
-  }
-}
-
-Reply OrderReply(Call& c, Order& order) {
-  c.Book.Recompute(order);
-  return Reply::Json(c.Book.ToJson(order).dump());
-}
-Reply Changed(Call& c, Order& order) {
-  order.LastModified = c.Book.Now();
-  return OrderReply(c, order);
-}
-Reply True() { return Reply::Json("true"); }
-
-Reply SimpleList(Call& c, const std::function<bool(const Order&)>& keep) {
-  Json list = Json::array();
-  for (const Order* o : c.Book.All()) {
-    if (!keep(*o)) continue;
-    Order copy = *o;
-    c.Book.Recompute(copy);
-    list.push_back(c.Book.ToSimpleJson(copy));
-  }
-  return Reply::Json(list.dump());
-}
+using namespace detail;
 
 // Applies one discount request (a comp is a discount of the whole amount) to a line.
 void AddLineDiscount(Call& c, const Json& r, bool comp) {
@@ -604,6 +457,7 @@ const std::vector<Route>& Routes() {
       }
       return Changed(c, o);
     });
+    AddBackOfficeRoutes(r);
     return r;
   }();
   return routes;
@@ -630,7 +484,7 @@ Reply OrderServer::Handle(const RecordedRequest& request) {
     try {
       const auto pos = request.Header("pos_id");
       if (route.NeedsTerminal && (!pos || pos->empty())) throw Refusal(400, "The pos_id header is missing.");
-      Call call{request, std::move(captures), pos.value_or(""), book_};
+      Call call{request, std::move(captures), pos.value_or(""), book_, office_};
       return route.Run(call);
     } catch (const Refusal& r) {
       return Reply::Text(r.Status, r.what());

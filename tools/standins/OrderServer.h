@@ -1,7 +1,9 @@
 #pragma once
 // The order-server stand-in: serves the branch's reference data at "api/data", keeps orders and
 // order locks per terminal ("pos_id" header) and answers every change with the whole
-// recomputed order. Request bodies are read with the keys the real server expects (camel
+// recomputed order. It also takes tenders, seats parties at the demo floors' tables, splits
+// checks, keeps card orders (locked per terminal), card transactions and batches, payouts,
+// close-outs, staff shifts, notifications and the online-order board. Request bodies are read with the keys the real server expects (camel
 // case); a body that lacks one is refused with 400.
 #include <mutex>
 #include <optional>
@@ -9,6 +11,7 @@
 
 #include "standins/BranchCatalog.h"
 #include "standins/OrderBook.h"
+#include "standins/OrderServerRoutes.h"
 #include "standins/StandinServer.h"
 
 namespace velk::standins {
@@ -42,6 +45,7 @@ class OrderServer : public StandinServer {
  private:
   mutable std::mutex mutex_;
   mutable OrderBook book_;
+  detail::BackOffice office_;
 };
 
 }  // namespace velk::standins

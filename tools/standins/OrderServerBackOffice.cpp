@@ -1,0 +1,1052 @@
+// The order-server stand-in beyond the order itself: tenders, parties and tables, split checks,
+// card orders, card transactions and batches, payouts, reports, staff shifts, notifications,
+// the online-order board, terminals and the invalidate requests.
+#include <numeric>
+
+#include "standins/OrderServerRoutes.h"
+
+namespace velk::standins::detail {
+
+Cents CardOrderRecord::Total() const {
+  Cents total = Tips;
+  for (const auto& d : Details) total += d.Amount * d.Quantity;
+  return total;
+}
+
+Cents CardOrderRecord::Paid() const {
+  Cents paid = 0;
+  for (const auto& p : Payments) paid += p.Paid;
+  return paid;
+}
+
+namespace {
+
+Json TextOr(const OptText& t) { return t ? Json(*t) : Json(nullptr); }
+Reply JsonReply(const Json& j) { return Reply::Json(j.dump()); }
+Reply Quoted(const std::string& time) { return Reply::Json(Json(time).dump()); }
+
+// --- Tenders ----------------------------------------------------------------------------------
+
+// Books a tender on the terminal's current order: the amount due drops by it; a settled order
+// is "paid", one whose payments cover its deposit but not the whole "deposit".
+Reply Tender(Call& c, const std::string& type, Cents amount, Cents tips = 0) {
+  if (amount <= 0) throw Refusal(400, "The amount must be greater than 0.");
+  Order& o = c.Current();
+  if (o.Status != "open" && o.Status != "deposit") throw Refusal(400, "The order is " + o.Status + ".");
+  c.Book.Recompute(o);
+  if (o.Balance == 0) throw Refusal(400, "Nothing is due on this order.");
+  o.Payments.push_back({type, amount, tips, false, c.Book.Now()});
+  c.Book.Recompute(o);
+  if (o.Status == "open" && o.Deposit > 0 && o.Paid >= o.Deposit) o.Status = "deposit";
+  return Changed(c, o);
+}
+
+// A card or EBT tender carries the approved transaction; the stand-in keeps it as a record.
+Reply CardTender(Call& c, const std::string& type) {
+  Json t = c.Body();
+  if (!t.is_object()) throw Refusal(400, "A card transaction was expected.");
+  const auto total = t.contains("TotalAmount") ? CentsOf(t["TotalAmount"]) : std::nullopt;
+  if (!total) throw Refusal(400, "The transaction lacks \"TotalAmount\".");
+  const auto tip = t.contains("TipAmount") ? CentsOf(t["TipAmount"]).value_or(0) : 0;
+  Order& o = c.Current();
+  t["OrderID"] = o.ID;
+  if (!t.contains("IsBatchClosed")) t["IsBatchClosed"] = false;
+  c.Office.Transactions.push_back(t);
+  return Tender(c, type, *total - tip, tip);
+}
+
+void AddTenderRoutes(const std::function<void(const char*, const char*, Handler)>& add) {
+  add("POST", "v2/Payment/cash", [](Call& c) { return Tender(c, "cash", c.Money("paid_amount")); });
+  add("POST", "v2/Payment/citcon", [](Call& c) { return Tender(c, "citcon", c.Money("paid_amount")); });
+  add("POST", "v2/Payment/credit-card", [](Call& c) { return CardTender(c, "credit card"); });
+  add("POST", "v2/Payment/ebt", [](Call& c) { return CardTender(c, "ebt"); });
+  // Object bodies: the key each tender's record is written with, and the payment type.
+  struct BodyTender {
+    const char* path;
+    const char* type;
+    const char* needs;  // a key that must be present besides the amount
+    const char* amount;
+  };
+  static const BodyTender bodies[] = {
+      {"v2/Payment/third-party-account", "third party", "accountName", "paidAmount"},
+      {"v2/Payment/house-comp", "house comp", "reason", "paidAmount"},
+      {"v2/Payment/coupon", "coupon", "couponType", "value"},
+      {"v2/Payment/membership", "membership", "customerID", "paidAmount"},
+      {"v2/Payment/house-account", "house account", "customerID", "paidAmount"},
+      {"v2/Payment/gift-card", "gift card", "giftCardNumber", "paidAmount"},
+  };
+  for (const auto& b : bodies) {
+    add("POST", b.path, [b](Call& c) {
+      const Json body = c.Body();
+      Key(body, b.needs);
+      return Tender(c, b.type, MoneyKey(body, b.amount).value_or(0));
+    });
+  }
+  add("POST", "v2/Payment/certificate", [](Call& c) {
+    const Json body = c.Body();
+    const Json& ids = Key(body, "certificates");
+    Key(body, "staff");
+    if (!ids.is_array() || ids.empty()) throw Refusal(400, "No certificates were given.");
+    return Tender(c, "certificate", Cents(1000) * Cents(ids.size()));  // 10.00 each
+  });
+  add("POST", "v2/Payment/voucher", [](Call& c) {
+    const std::string voucher = c.Required("voucher").value_or("");
+    if (!c.Office.Vouchers.count(voucher)) throw Refusal(404, "The voucher " + voucher + " is not valid.");
+    return Tender(c, "voucher " + voucher, 500);
+  });
+  add("DELETE", "v2/Payment/voucher", [](Call& c) {
+    const std::string type = "voucher " + c.Required("voucher").value_or("");
+    Order& o = c.Current();
+    const auto before = o.Payments.size();
+    std::erase_if(o.Payments, [&](const Payment& p) { return p.Type == type; });
+    if (o.Payments.size() == before) throw Refusal(404, "The voucher is not on this order.");
+    if (o.Status == "paid") o.Status = "open";
+    return Changed(c, o);
+  });
+  add("POST", "v2/promotion", [](Call& c) {
+    const OptText code = c.Required("code");
+    if (!code || code->empty()) throw Refusal(400, "The promotion code is empty.");
+    Order& o = c.Current();
+    std::erase_if(o.Discounts, [](const Adjustment& d) { return d.By == "promotion"; });
+    o.Discounts.push_back({c.Book.NewID(), code, std::string("promotion"), true, 1000, 0});  // 10 %
+    return Changed(c, o);
+  });
+  add("DELETE", "v2/promotion", [](Call& c) {
+    Order& o = c.Current();
+    std::erase_if(o.Discounts, [](const Adjustment& d) { return d.By == "promotion"; });
+    return Changed(c, o);
+  });
+  add("POST", "v2/Payment/adjust/cash-tips", [](Call& c) {
+    Order& o = c.Current();
+    o.Tips = c.Money("tips");
+    o.LastModified = c.Book.Now();
+    return True();
+  });
+}
+
+// --- Floors, tables and parties ---------------------------------------------------------------
+
+const Json& Floors(Call& c) { return c.Book.Catalog().List("FloorSections"); }
+
+std::vector<std::string> TableNames(Call& c) {
+  std::vector<std::string> names;
+  for (const auto& floor : Floors(c))
+    if (floor.contains("TableList") && floor["TableList"].is_array())
+      for (const auto& t : floor["TableList"])
+        if (t.contains("Name") && t["Name"].is_string()) names.push_back(t["Name"].get<std::string>());
+  return names;
+}
+
+bool IsTable(Call& c, const std::string& name) {
+  const auto names = TableNames(c);
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Every open order at a table belongs to a party; one is seated the first time it is asked for.
+void SeatParties(Call& c) {
+  auto& parties = c.Office.Parties;
+  for (const Order* o : c.Book.All()) {
+    if (!o->TableName || o->Status == "void" || c.Office.Released.count(o->ID)) continue;
+    const bool seated = std::any_of(parties.begin(), parties.end(), [&](const auto& p) {
+      return std::find(p.second.Orders.begin(), p.second.Orders.end(), o->ID) != p.second.Orders.end();
+    });
+    if (seated) continue;
+    PartyRecord party;
+    party.ID = c.Book.NewID();
+    party.Tables = {*o->TableName};
+    party.Orders = {o->ID};
+    party.SeatTime = o->Created;
+    party.Size = o->Guests;
+    parties.emplace(party.ID, party);
+  }
+}
+
+PartyRecord& FindParty(Call& c, const std::string& id) {
+  SeatParties(c);
+  auto it = c.Office.Parties.find(id);
+  if (it == c.Office.Parties.end()) throw Refusal(404, "No such party: " + id);
+  return it->second;
+}
+
+PartyRecord* PartyOf(Call& c, const std::string& orderID) {
+  SeatParties(c);
+  for (auto& [id, p] : c.Office.Parties)
+    if (std::find(p.Orders.begin(), p.Orders.end(), orderID) != p.Orders.end()) return &p;
+  return nullptr;
+}
+
+Json PartyJson(Call& c, const PartyRecord& p) {
+  Json orders = Json::array();
+  Cents due = 0;
+  for (const auto& id : p.Orders) {
+    Order* o = c.Book.Find(id);
+    if (!o) continue;
+    c.Book.Recompute(*o);
+    due += o->Balance;
+    orders.push_back({{"SeatTime", o->Created}, {"ReleaseTime", "0001-01-01T00:00:00"}, {"OrderNum", o->Number},
+                      {"StaffName", TextOr(o->ServerName)}, {"PartySize", o->Guests},
+                      {"AmountDue", MoneyJson(o->Balance)}, {"OrderStatus", p.CheckRequested ? "check" : o->Status},
+                      {"OrderID", o->ID}});
+  }
+  return {{"ID", p.ID},          {"Name", TextOr(p.Name)}, {"SeatTime", p.SeatTime},
+          {"ReleaseTime", "0001-01-01T00:00:00"}, {"SeatDuration", 0}, {"AmountDue", MoneyJson(due)},
+          {"PartySize", p.Size}, {"CreatedBy", nullptr},     {"Tables", p.Tables},
+          {"Orders", std::move(orders)}};
+}
+
+Reply OrderList(Call& c, const std::vector<std::string>& ids) {
+  Json list = Json::array();
+  for (const auto& id : ids) {
+    if (Order* o = c.Book.Find(id)) {
+      c.Book.Recompute(*o);
+      list.push_back(c.Book.ToJson(*o));
+    }
+  }
+  return JsonReply(list);
+}
+
+void AddPartyRoutes(const std::function<void(const char*, const char*, Handler)>& add) {
+  add("GET", "api/Floor/tables", [](Call& c) { return JsonReply(TableNames(c)); });
+  add("GET", "api/Floor/has-table/{}", [](Call& c) {
+    if (!IsTable(c, c.Captures[0])) throw Refusal(404, "No such table.");
+    return True();
+  });
+  add("GET", "api/Floor/{}", [](Call& c) {
+    for (const auto& floor : Floors(c))
+      if (floor.value("ID", std::string()) == c.Captures[0]) return JsonReply(floor);
+    return Reply::Json("");
+  });
+  add("GET", "v2/Party", [](Call& c) {
+    SeatParties(c);
+    Json list = Json::array();
+    for (const auto& [id, p] : c.Office.Parties) list.push_back(PartyJson(c, p));
+    return JsonReply(list);
+  });
+  add("GET", "v2/Party/{}", [](Call& c) {
+    SeatParties(c);
+    auto it = c.Office.Parties.find(c.Captures[0]);
+    return it == c.Office.Parties.end() ? Reply::Json("") : JsonReply(PartyJson(c, it->second));
+  });
+  add("GET", "v2/Party/table/{}", [](Call& c) {
+    SeatParties(c);
+    Json list = Json::array();
+    for (const auto& [id, p] : c.Office.Parties)
+      if (std::find(p.Tables.begin(), p.Tables.end(), c.Captures[0]) != p.Tables.end())
+        list.push_back(PartyJson(c, p));
+    return list.empty() ? Reply::Json("") : JsonReply(list);
+  });
+  add("GET", "v2/Order/party/{}", [](Call& c) {
+    const PartyRecord* p = PartyOf(c, c.Captures[0]);
+    return p ? JsonReply(PartyJson(c, *p)) : Reply::Json("");
+  });
+  add("GET", "v2/Order/orders-in-party/{}", [](Call& c) { return OrderList(c, FindParty(c, c.Captures[0]).Orders); });
+  add("GET", "v2/Order/same-party/{}", [](Call& c) {
+    const PartyRecord* p = PartyOf(c, c.Captures[0]);
+    return OrderList(c, p ? p->Orders : std::vector<std::string>{c.Captures[0]});
+  });
+  add("POST", "v2/party/clear", [](Call& c) {
+    const std::string id = c.Required("party_id").value_or("");
+    for (const auto& order : FindParty(c, id).Orders) c.Office.Released.insert(order);
+    c.Office.Parties.erase(id);
+    return True();
+  });
+  add("POST", "v2/party/check-requested", [](Call& c) {
+    PartyRecord* p = PartyOf(c, c.Current().ID);
+    if (!p) throw Refusal(400, "The order is not seated at a table.");
+    p->CheckRequested = true;
+    return True();
+  });
+  add("POST", "v2/party/combine", [](Call& c) {
+    const Json b = c.Body();
+    PartyRecord& main = FindParty(c, TextKey(b, "mainParty").value_or(""));
+    const auto others = TextList(Key(b, "combiningParties"));
+    for (const auto& id : others) {
+      if (id == main.ID) continue;
+      PartyRecord other = FindParty(c, id);
+      main.Orders.insert(main.Orders.end(), other.Orders.begin(), other.Orders.end());
+      for (const auto& t : other.Tables)
+        if (std::find(main.Tables.begin(), main.Tables.end(), t) == main.Tables.end()) main.Tables.push_back(t);
+      main.Size += other.Size;
+      c.Office.Parties.erase(id);
+    }
+    return True();
+  });
+  add("POST", "v2/party/table", [](Call& c) {
+    const Json b = c.Body();
+    PartyRecord& p = FindParty(c, TextKey(b, "partyID").value_or(""));
+    const std::string table = TextKey(b, "tableName").value_or("");
+    if (!IsTable(c, table)) throw Refusal(404, "No such table: " + table);
+    p.Tables = {table};
+    for (const auto& id : p.Orders)
+      if (Order* o = c.Book.Find(id)) o->TableName = table;
+    return True();
+  });
+  add("POST", "v2/party/table/copy", [](Call& c) {
+    const Json b = c.Body();
+    PartyRecord& p = FindParty(c, TextKey(b, "partyID").value_or(""));
+    for (const auto& t : TextList(Key(b, "tableNames"))) {
+      if (!IsTable(c, t)) throw Refusal(404, "No such table: " + t);
+      if (std::find(p.Tables.begin(), p.Tables.end(), t) == p.Tables.end()) p.Tables.push_back(t);
+    }
+    return True();
+  });
+}
+
+// --- Split checks -----------------------------------------------------------------------------
+
+// The current order becomes the first check of its split group; `checks` more orders join it.
+std::vector<Order*> StartSplit(Call& c, std::size_t checks) {
+  Order& first = c.Current();
+  if (first.Status != "open") throw Refusal(400, "Only an open order can be split.");
+  if (!first.Payments.empty()) throw Refusal(400, "An order with payments cannot be split.");
+  if (!first.GroupID) {
+    first.GroupID = first.ID;
+    first.GroupSequence = 1;
+  }
+  std::vector<Order*> group{&first};
+  int sequence = 0;
+  for (const Order* o : c.Book.All())
+    if (o->GroupID == first.GroupID) sequence = std::max(sequence, o->GroupSequence);
+  const Order copy = first;  // Create may move the book's orders
+  for (std::size_t i = 0; i < checks; ++i) {
+    Order& o = c.Book.Create("", copy.Type, copy.ServerName);
+    c.Book.Unlock("");  // the new checks are not held by any terminal
+    o.TableName = copy.TableName;
+    o.Guests = 1;
+    o.CustomerID = copy.CustomerID;
+    o.CustomerName = copy.CustomerName;
+    o.GroupID = copy.GroupID;
+    o.GroupParent = copy.ID;
+    o.GroupSequence = ++sequence;
+    group.push_back(&o);
+  }
+  group[0] = &c.Book.Get(copy.ID);
+  if (PartyRecord* p = PartyOf(c, copy.ID))
+    for (std::size_t i = 1; i < group.size(); ++i) p->Orders.push_back(group[i]->ID);
+  return group;
+}
+
+std::vector<std::string> GroupIDs(Call& c, const std::string& group) {
+  std::vector<std::string> ids;
+  for (const Order* o : c.Book.All())
+    if (o->GroupID == group) ids.push_back(o->ID);
+  return ids;
+}
+
+// The pre-tax amount of the order that a split shares out.
+Cents SplitBase(Call& c, Order& o) {
+  c.Book.Recompute(o);
+  return o.Subtotal - o.LineDiscounts - o.OrderDiscount + o.Surcharge;
+}
+
+// Shares of an order's amount: the first check keeps the order's lines less a "Split" amount,
+// each other check gets one line of its share.
+Reply SplitByShares(Call& c, const std::vector<Cents>& shares) {
+  Order& current = c.Current();
+  const Cents base = SplitBase(c, current);
+  const Cents sum = std::accumulate(shares.begin(), shares.end(), Cents(0));
+  if (shares.size() < 2) throw Refusal(400, "A split needs at least two checks.");
+  if (sum != base || std::any_of(shares.begin(), shares.end(), [](Cents s) { return s <= 0; }))
+    throw Refusal(400, "The amounts do not add up to the order's amount.");
+  auto group = StartSplit(c, shares.size() - 1);
+  const int count = int(shares.size());
+  group[0]->Discounts.push_back({c.Book.NewID(), "Split 1/" + std::to_string(count), std::nullopt, false,
+                                 base - shares[0], 0});
+  for (std::size_t i = 1; i < group.size(); ++i) {
+    Line line;
+    line.ID = c.Book.NewID();
+    line.Price = shares[i];
+    line.Note = "Split " + std::to_string(i + 1) + "/" + std::to_string(count);
+    line.AddedTime = c.Book.Now();
+    group[i]->Lines.push_back(line);
+  }
+  return OrderList(c, GroupIDs(c, *group[0]->GroupID));
+}
+
+void AddSplitRoutes(const std::function<void(const char*, const char*, Handler)>& add) {
+  add("GET", "v2/Order/split/{}", [](Call& c) {
+    return SimpleList(c, [&](const Order& o) { return o.GroupID == c.Captures[0]; });
+  });
+  add("POST", "v2/Order/split/seat", [](Call& c) {
+    Order& current = c.Current();
+    std::vector<int> seats;
+    for (const auto& l : current.Lines)
+      if (!l.Deleted() && std::find(seats.begin(), seats.end(), l.Seat) == seats.end()) seats.push_back(l.Seat);
+    std::sort(seats.begin(), seats.end());
+    if (seats.size() < 2) throw Refusal(400, "The order has only one seat.");
+    auto group = StartSplit(c, seats.size() - 1);
+    for (std::size_t i = 1; i < seats.size(); ++i) {
+      auto& lines = group[0]->Lines;
+      for (auto it = lines.begin(); it != lines.end();) {
+        if (it->Seat == seats[i]) {
+          group[i]->Lines.push_back(*it);
+          it = lines.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+    return OrderList(c, GroupIDs(c, *group[0]->GroupID));
+  });
+  add("POST", "v2/Order/split/evenly", [](Call& c) {
+    const Json b = c.Body();
+    const int count = IntKey(b, "SplitCount");
+    if (count < 2 || count > 50) throw Refusal(400, "A check splits into 2 to 50 checks.");
+    const Cents base = SplitBase(c, c.Current());
+    std::vector<Cents> shares(std::size_t(count), base / count);
+    shares[0] += base - shares[0] * count;
+    return SplitByShares(c, shares);
+  });
+  add("POST", "v2/Order/split/item", [](Call& c) {
+    const Json b = c.Body();
+    const Json& splits = Key(b, "Splits");
+    if (!splits.is_array()) throw Refusal(400, "\"Splits\" is not a list.");
+    std::vector<std::vector<std::string>> groups;
+    for (const auto& s : splits) {
+      auto ids = TextList(s);
+      if (!ids.empty()) groups.push_back(std::move(ids));
+    }
+    if (groups.empty()) throw Refusal(400, "No lines were given.");
+    Order& current = c.Current();
+    for (const auto& ids : groups)
+      for (const auto& id : ids)
+        if (std::none_of(current.Lines.begin(), current.Lines.end(), [&](const Line& l) { return l.ID == id; }))
+          throw Refusal(404, "No such line: " + id);
+    auto group = StartSplit(c, groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      auto& lines = group[0]->Lines;
+      for (const auto& id : groups[g]) {
+        auto it = std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.ID == id; });
+        if (it == lines.end()) continue;  // named twice
+        group[g + 1]->Lines.push_back(*it);
+        lines.erase(it);
+      }
+    }
+    return OrderList(c, GroupIDs(c, *group[0]->GroupID));
+  });
+  add("POST", "v2/Order/split/custom", [](Call& c) {
+    const Json body = c.Body();
+    std::vector<Cents> shares;
+    for (const auto& v : Array(body)) {
+      auto cents = CentsOf(v);
+      if (!cents || v.is_string()) throw Refusal(400, "A list of amounts was expected.");
+      shares.push_back(*cents);
+    }
+    return SplitByShares(c, shares);
+  });
+}
+
+// --- Card orders ------------------------------------------------------------------------------
+
+Json CardOrderJson(const CardOrderRecord& k) {
+  Json details = Json::array();
+  for (const auto& d : k.Details) {
+    details.push_back({{"ID", d.ID},
+                       {"CardNumber", TextOr(d.CardNumber)},
+                       {"Quantity", d.Quantity},
+                       {"SubtotalAmount", MoneyJson(d.Amount * d.Quantity)},
+                       {"TotalAmount", MoneyJson(d.Amount * d.Quantity)},
+                       {"CardBalance", d.Balance ? MoneyJson(*d.Balance) : Json(nullptr)},
+                       {"CertificateID", d.CertificateID ? Json(*d.CertificateID) : Json(nullptr)},
+                       {"AccountBalance", MoneyJson(d.Balance.value_or(0))},
+                       {"CreditLimit", MoneyJson(d.CreditLimit)}});
+  }
+  Json payments = Json::array();
+  for (const auto& p : k.Payments)
+    payments.push_back({{"PaymentTime", p.Time}, {"PaymentType", p.Type}, {"PaidAmount", MoneyJson(p.Paid)}});
+  const Cents total = k.Total(), paid = k.Paid();
+  return {{"ID", k.ID},
+          {"CustomerID", TextOr(k.CustomerID)},
+          {"CustomerName", TextOr(k.CustomerName)},
+          {"CustomerPhone", TextOr(k.CustomerPhone)},
+          {"CardOrderType", TextOr(k.Type)},
+          {"CreatedBy", TextOr(k.CreatedBy)},
+          {"OrderStatus", k.Status},
+          {"SubtotalAmount", MoneyJson(total - k.Tips)},
+          {"TotalAmount", MoneyJson(total)},
+          {"PaidAmount", MoneyJson(paid)},
+          {"ChangeAmount", MoneyJson(std::max<Cents>(0, paid - total))},
+          {"BalanceAmount", MoneyJson(std::max<Cents>(0, total - paid))},
+          {"TipsAmount", MoneyJson(k.Tips)},
+          {"Created", k.Created},
+          {"VoidReason", TextOr(k.VoidReason)},
+          {"VoidBy", TextOr(k.VoidBy)},
+          {"DetailsList", std::move(details)},
+          {"PaymentList", std::move(payments)}};
+}
+
+CardOrderRecord& CardOrderByID(Call& c, const std::string& id) {
+  auto it = c.Office.CardOrders.find(id);
+  if (it == c.Office.CardOrders.end()) throw Refusal(404, "No such card order: " + id);
+  return it->second;
+}
+
+// The card order this terminal holds.
+CardOrderRecord& HeldCardOrder(Call& c) {
+  auto it = c.Office.CardLocks.find(c.PosID);
+  if (it == c.Office.CardLocks.end()) throw Refusal(400, "No card order is open on this terminal.");
+  return CardOrderByID(c, it->second);
+}
+
+CardOrderRecord& OpenCardOrder(Call& c) {
+  CardOrderRecord& k = HeldCardOrder(c);
+  if (k.Status != "open") throw Refusal(400, "The card order is " + k.Status + ".");
+  return k;
+}
+
+CardDetail& CardDetailByID(CardOrderRecord& k, const std::string& id) {
+  for (auto& d : k.Details)
+    if (d.ID == id) return d;
+  throw Refusal(404, "No such card order line: " + id);
+}
+
+Reply CardOrderReply(const CardOrderRecord& k) { return JsonReply(CardOrderJson(k)); }
+
+Reply AddCardDetail(Call& c, CardDetail d) {
+  CardOrderRecord& k = OpenCardOrder(c);
+  if (d.Amount <= 0 && !d.CertificateID) throw Refusal(400, "The reload amount must be greater than 0.");
+  d.ID = c.Book.NewID();
+  k.Details.push_back(std::move(d));
+  return CardOrderReply(k);
+}
+
+Reply CardTenderOn(Call& c, const std::string& type, Cents amount) {
+  CardOrderRecord& k = OpenCardOrder(c);
+  if (amount <= 0) throw Refusal(400, "The amount must be greater than 0.");
+  k.Payments.push_back({type, amount, 0, false, c.Book.Now()});
+  if (k.Paid() >= k.Total() && k.Total() > 0) k.Status = "paid";
+  return CardOrderReply(k);
+}
+
+void AddCardOrderRoutes(const std::function<void(const char*, const char*, Handler)>& add) {
+  add("GET", "api/CardOrder", [](Call& c) {
+    auto it = c.Office.CardLocks.find(c.PosID);
+    return it == c.Office.CardLocks.end() ? Reply::Json("") : CardOrderReply(CardOrderByID(c, it->second));
+  });
+  add("GET", "api/CardOrder/order/{}", [](Call& c) {
+    auto it = c.Office.CardOrders.find(c.Captures[0]);
+    return it == c.Office.CardOrders.end() ? Reply::Json("") : CardOrderReply(it->second);
+  });
+  add("GET", "api/CardOrder/orders", [](Call& c) {
+    const std::string start = SortableTime(c.Required("start")), end = SortableTime(c.Required("end"));
+    Json list = Json::array();
+    for (const auto& id : c.Office.CardOrderIDs) {
+      const CardOrderRecord& k = c.Office.CardOrders.at(id);
+      const std::string created = k.Created.substr(0, 19);
+      if (created < start || created > end) continue;
+      list.push_back({{"OrderID", k.ID}, {"OrderType", TextOr(k.Type)}, {"InvoiceTime", k.Created},
+                      {"CashierName", TextOr(k.CreatedBy)}, {"Status", k.Status},
+                      {"Payment", k.Payments.empty() ? Json(nullptr) : Json(k.Payments.back().Type)},
+                      {"Total", MoneyJson(k.Total())}});
+    }
+    return JsonReply(list);
+  });
+  add("GET", "api/CardOrder/lock/{}", [](Call& c) {
+    CardOrderRecord& k = CardOrderByID(c, c.Captures[0]);
+    for (const auto& [pos, id] : c.Office.CardLocks)
+      if (id == k.ID && pos != c.PosID) throw Refusal(409, "The card order is open on another terminal.");
+    c.Office.CardLocks[c.PosID] = k.ID;
+    return CardOrderReply(k);
+  });
+  add("POST", "api/CardOrder/unlock", [](Call& c) {
+    c.Office.CardLocks.erase(c.PosID);
+    return True();
+  });
+  add("POST", "api/CardOrder", [](Call& c) {
+    const Json b = c.Body();
+    CardOrderRecord k;
+    k.ID = c.Book.NewID();
+    k.Type = TextKey(b, "cardOrderType");
+    if (!k.Type || k.Type->empty()) throw Refusal(400, "The card order type is missing.");
+    k.CustomerID = TextKey(b, "customerID");
+    k.CustomerName = TextKey(b, "customerName");
+    k.CustomerPhone = TextKey(b, "customerPhone");
+    k.Created = c.Book.Now();
+    c.Office.CardOrderIDs.push_back(k.ID);
+    c.Office.CardLocks[c.PosID] = k.ID;
+    return CardOrderReply(c.Office.CardOrders.emplace(k.ID, std::move(k)).first->second);
+  });
+  add("POST", "api/CardOrder/detail/gift-card", [](Call& c) {
+    CardDetail d;
+    d.Amount = c.Money("reload_amount");
+    const OptText balance = c.Required("balance");
+    if (balance) d.Balance = c.Money("balance");
+    d.CardNumber = c.Required("card_number");
+    return AddCardDetail(c, d);
+  });
+  add("POST", "api/CardOrder/detail/membership", [](Call& c) {
+    CardDetail d;
+    d.Amount = c.Money("reload_amount");
+    d.Balance = c.Money("balance");
+    return AddCardDetail(c, d);
+  });
+  add("POST", "api/CardOrder/detail/house-account", [](Call& c) {
+    CardDetail d;
+    d.Amount = c.Money("reload_amount");
+    d.Balance = c.Money("balance");
+    d.CreditLimit = c.Money("credit_limit");
+    return AddCardDetail(c, d);
+  });
+  add("POST", "api/CardOrder/detail/certificate", [](Call& c) {
+    CardDetail d;
+    d.CertificateID = c.Int("certificate_id");
+    d.Amount = 1000;
+    return AddCardDetail(c, d);
+  });
+  add("POST", "api/CardOrder/detail/quantity", [](Call& c) {
+    CardOrderRecord& k = OpenCardOrder(c);
+    const int quantity = c.Int("quantity");
+    if (quantity < 1) throw Refusal(400, "The quantity must be at least 1.");
+    CardDetailByID(k, c.Required("detail_id").value_or("")).Quantity = quantity;
+    return CardOrderReply(k);
+  });
+  add("POST", "api/CardOrder/detail/reload_amount", [](Call& c) {
+    CardOrderRecord& k = OpenCardOrder(c);
+    CardDetailByID(k, c.Required("detail_id").value_or("")).Amount = c.Money("amount");
+    return CardOrderReply(k);
+  });
+  add("POST", "api/CardOrder/detail/card_balance", [](Call& c) {
+    CardOrderRecord& k = OpenCardOrder(c);
+    CardDetailByID(k, c.Required("detail_id").value_or("")).Balance = c.Money("card_balance");
+    return CardOrderReply(k);
+  });
+  add("POST", "api/CardOrder/customer", [](Call& c) {
+    OpenCardOrder(c).CustomerID = c.Required("customer_id");
+    return True();
+  });
+  add("DELETE", "api/CardOrder/detail/extraneous", [](Call& c) {
+    CardOrderRecord& k = OpenCardOrder(c);
+    std::erase_if(k.Details, [](const CardDetail& d) { return d.Amount <= 0 && !d.CertificateID; });
+    return CardOrderReply(k);
+  });
+  add("POST", "api/CardOrder/tips", [](Call& c) {
+    OpenCardOrder(c).Tips = c.Money("tips");
+    return True();
+  });
+  add("POST", "api/CardOrder/adjust/cash-tips", [](Call& c) {
+    HeldCardOrder(c).Tips = c.Money("tips");
+    return True();
+  });
+  add("POST", "api/CardOrder/void", [](Call& c) {
+    CardOrderRecord& k = CardOrderByID(c, c.Required("id").value_or(""));
+    if (k.Status == "void") throw Refusal(400, "The card order is already void.");
+    k.Status = "void";
+    k.VoidBy = c.Required("void_by");
+    k.VoidReason = c.Required("void_reason");
+    return True();
+  });
+  struct QueryTender {
+    const char* path;
+    const char* type;
+    const char* amount;
+    const char* needs;  // another parameter the tender must carry, or null
+  };
+  static const QueryTender tenders[] = {
+      {"api/CardOrder/payment/cash", "cash", "paid_amount", nullptr},
+      {"api/CardOrder/payment/citcon", "citcon", "paid_amount", nullptr},
+      {"api/CardOrder/payment/membership", "membership", "paid_amount", "customer_id"},
+      {"api/CardOrder/payment/third-party-account", "third party", "paid_amount", "account_name"},
+      {"api/CardOrder/payment/coupon_type", "coupon", "value", "coupon_type"},
+      {"api/CardOrder/payment/gift-card", "gift card", "paid_amount", "gift_card"},
+      {"api/CardOrder/payment/house-comp", "house comp", "paid_amount", "comp_reason"},
+  };
+  for (const auto& t : tenders) {
+    add("POST", t.path, [t](Call& c) {
+      if (t.needs) c.Required(t.needs);
+      return CardTenderOn(c, t.type, c.Money(t.amount));
+    });
+  }
+  add("POST", "api/CardOrder/payment/credit-card", [](Call& c) {
+    if (c.Required("payment") != "payment") throw Refusal(400, "The parameter payment is not \"payment\".");
+    Json t = c.Body();
+    if (!t.is_object() || !t.contains("TotalAmount")) throw Refusal(400, "The transaction lacks \"TotalAmount\".");
+    const auto total = CentsOf(t["TotalAmount"]);
+    if (!total) throw Refusal(400, "\"TotalAmount\" is not an amount.");
+    CardOrderRecord& k = OpenCardOrder(c);
+    t["OrderID"] = k.ID;
+    if (!t.contains("IsBatchClosed")) t["IsBatchClosed"] = false;
+    c.Office.Transactions.push_back(t);
+    return CardTenderOn(c, "credit card", *total);
+  });
+}
+
+// --- Card transactions and batches ------------------------------------------------------------
+
+std::string TextOf(const Json& t, const char* key) {
+  auto it = t.find(key);
+  return it != t.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+Json& TransactionByRef(Call& c, const std::string& ref) {
+  for (auto& t : c.Office.Transactions)
+    if (TextOf(t, "POSReferenceNumber") == ref || TextOf(t, "RefNum") == ref) return t;
+  throw Refusal(404, "No such card transaction: " + ref);
+}
+
+Reply Transactions(Call& c, const std::function<bool(const Json&)>& keep) {
+  Json list = Json::array();
+  for (const auto& t : c.Office.Transactions)
+    if (keep(t)) list.push_back(t);
+  return JsonReply(list);
+}
+
+// A return or refund is recorded as a new transaction of its own type.
+Reply Reverse(Call& c, const char* type) {
+  Json t = c.Body();
+  if (!t.is_object()) throw Refusal(400, "A card transaction was expected.");
+  t["TransactionType"] = type;
+  t["IsBatchClosed"] = false;
+  t["TransactionTime"] = c.Book.Now();
+  t["CasherName"] = TextOr(c.Param("staff"));
+  c.Office.Transactions.push_back(t);
+  return JsonReply(t);
+}
+
+void AddTransactionRoutes(const std::function<void(const char*, const char*, Handler)>& add) {
+  add("GET", "api/CreditCard/transactions/order", [](Call& c) {
+    const std::string id = c.Required("order_id").value_or("");
+    return Transactions(c, [&](const Json& t) { return TextOf(t, "OrderID") == id; });
+  });
+  add("GET", "api/CreditCard/transactions/date", [](Call& c) {
+    const std::string start = SortableTime(c.Required("start")), end = SortableTime(c.Required("end"));
+    return Transactions(c, [&](const Json& t) {
+      const std::string time = TextOf(t, "TransactionTime").substr(0, 19);
+      return time >= start && time <= end;
+    });
+  });
+  add("GET", "api/CreditCard/transactions/unbatched",
+      [](Call& c) { return Transactions(c, [](const Json& t) { return !t.value("IsBatchClosed", false); }); });
+  add("GET", "api/CreditCard/transactions/card-order/{}", [](Call& c) {
+    return Transactions(c, [&](const Json& t) { return TextOf(t, "OrderID") == c.Captures[0]; });
+  });
+  add("POST", "api/CreditCard/return", [](Call& c) { return Reverse(c, "RETURN"); });
+  add("POST", "api/CreditCard/refund", [](Call& c) { return Reverse(c, "REFUND"); });
+  add("POST", "api/CreditCard/void", [](Call& c) {
+    c.Required("staff");
+    Json& t = TransactionByRef(c, c.Required("transaction_id").value_or(""));
+    if (TextOf(t, "Status") == "void") throw Refusal(400, "The transaction is already void.");
+    t["Status"] = "void";
+    return JsonReply(t);
+  });
+  add("POST", "api/CreditCard/tip/adjust", [](Call& c) {
+    Json& t = TransactionByRef(c, c.Required("transaction_id").value_or(""));
+    const Cents tip = c.Money("tip");
+    const Cents sale = CentsOf(t.value("SaleAmount", Json(0))).value_or(0);
+    t["TipAmount"] = MoneyJson(tip);
+    t["TotalAmount"] = MoneyJson(sale + tip);
+    return JsonReply(t);
+  });
+  add("POST", "api/CreditCard/tip/mark-adjusted", [](Call& c) {
+    TransactionByRef(c, c.Required("transaction_id").value_or(""))["AdditionalInfo"] = "tip adjusted";
+    return True();
+  });
+  add("GET", "api/CreditCard/batch",
+      [](Call& c) { return c.Office.LastBatchClose ? Quoted(*c.Office.LastBatchClose) : Reply::Json(""); });
+  add("POST", "api/CreditCard/batch", [](Call& c) {
+    c.Required("staff");
+    const auto closed = TextList(Array(c.Body()));
+    for (auto& t : c.Office.Transactions)
+      if (std::find(closed.begin(), closed.end(), TextOf(t, "CreditTerminalType")) != closed.end())
+        t["IsBatchClosed"] = true;
+    c.Office.LastBatchClose = c.Book.Now().substr(0, 19);
+    return True();
+  });
+  add("PATCH", "api/CreditCard/batch/{}", [](Call& c) {
+    TransactionByRef(c, c.Captures[0])["IsBatchClosed"] = true;
+    return True();
+  });
+}
+
+// --- Payouts and reports ----------------------------------------------------------------------
+
+Json& PayoutByID(Call& c, const std::string& id) {
+  auto it = c.Office.Payouts.find(id);
+  if (it == c.Office.Payouts.end() || it->second.value("IsDeleted", false))
+    throw Refusal(404, "No such payout: " + id);
+  return it->second;
+}
+
+Json PayoutBody(Call& c) {
+  Json p = c.Body();
+  if (!p.is_object() || !p.contains("Amount") || !CentsOf(p["Amount"]))
+    throw Refusal(400, "The payout lacks \"Amount\".");
+  return p;
+}
+
+void AddPayoutAndReportRoutes(const std::function<void(const char*, const char*, Handler)>& add) {
+  add("GET", "api/Payout/{}", [](Call& c) { return JsonReply(PayoutByID(c, c.Captures[0])); });
+  add("GET", "api/Payout", [](Call& c) {
+    const std::string day = SortableTime(c.Required("date")).substr(0, 10);
+    Json list = Json::array();
+    for (const auto& [id, p] : c.Office.Payouts)
+      if (!p.value("IsDeleted", false) && TextOf(p, "PayoutTime").substr(0, 10) == day) list.push_back(p);
+    return list.empty() ? Reply::Json("") : JsonReply(list);
+  });
+  add("POST", "api/Payout", [](Call& c) {
+    Json p = PayoutBody(c);
+    p["ID"] = c.Book.NewID();
+    p["PayoutBy"] = TextOr(c.Required("staff"));
+    if (TextOf(p, "PayoutTime").empty()) p["PayoutTime"] = c.Book.Now();
+    p["IsDeleted"] = false;
+    c.Office.Payouts[p["ID"].get<std::string>()] = p;
+    return JsonReply(p);
+  });
+  add("PUT", "api/Payout", [](Call& c) {
+    Json p = PayoutBody(c);
+    Json& stored = PayoutByID(c, TextOf(p, "ID"));
+    p["ModifiedBy"] = TextOr(c.Required("staff"));
+    p["LastModified"] = c.Book.Now();
+    stored = p;
+    return JsonReply(stored);
+  });
+  add("DELETE", "api/Payout", [](Call& c) {
+    const OptText staff = c.Required("staff");
+    Json& p = PayoutByID(c, c.Required("payout_id").value_or(""));
+    p["IsDeleted"] = true;
+    p["ModifiedBy"] = TextOr(staff);
+    return True();
+  });
+  add("GET", "api/Report/closeout", [](Call& c) {
+    const std::string start = SortableTime(c.Required("start")), end = SortableTime(c.Required("end"));
+    Cents sales = 0, tips = 0;
+    int orders = 0;
+    for (const Order* o : c.Book.All()) {
+      const std::string created = o->Created.substr(0, 19);
+      if (created < start || created > end || o->Status != "paid") continue;
+      ++orders;
+      sales += o->Total;
+      tips += o->Tips;
+    }
+    return JsonReply({{"Start", start}, {"End", end}, {"CloseoutBy", TextOr(c.Required("closeout_by"))},
+                      {"Staff", TextOr(c.Required("closeout_for_staff"))},
+                      {"Terminal", TextOr(c.Required("closeout_for_terminal"))}, {"OrderCount", orders},
+                      {"Sales", MoneyJson(sales)}, {"Tips", MoneyJson(tips)}});
+  });
+  add("GET", "api/Report/summary/orders", [](Call& c) {
+    const std::string start = SortableTime(c.Required("start_time")), end = SortableTime(c.Required("end_time"));
+    Json list = Json::array();
+    for (const Order* o : c.Book.All()) {
+      const std::string created = o->Created.substr(0, 19);
+      if (created < start || created > end) continue;
+      list.push_back({{"ID", o->ID}, {"OrderTime", o->Created}, {"GuestNum", o->Guests},
+                      {"SequenceNumber", o->Sequence}, {"OrderNumber", o->Number},
+                      {"OrderGroupParent", TextOr(o->GroupParent)}, {"OrderGroupSequenceNumber", o->GroupSequence},
+                      {"Server", TextOr(o->ServerName)}});
+    }
+    return JsonReply(list);
+  });
+  add("GET", "api/Report/last-closeout-time",
+      [](Call& c) { return c.Office.LastCloseOut ? Quoted(*c.Office.LastCloseOut) : Reply::Json(""); });
+  add("POST", "api/Report/last-closeout-time", [](Call& c) {
+    c.Office.LastCloseOut = c.Book.Now().substr(0, 19);
+    return True();
+  });
+  add("GET", "api/Analytics/last-sync-time", [](Call& c) { return Quoted(c.Office.LastSync); });
+}
+
+// --- Staff shifts -----------------------------------------------------------------------------
+
+const Json* StaffByID(Call& c, int id) {
+  for (const auto& s : c.Book.Catalog().List("Staffs"))
+    if (s.value("ID", 0) == id) return &s;
+  return nullptr;
+}
+
+int StaffPath(Call& c) {
+  int id = 0;
+  const std::string& text = c.Captures[0];
+  auto r = std::from_chars(text.data(), text.data() + text.size(), id);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !StaffByID(c, id))
+    throw Refusal(404, "No such staff member: " + text);
+  return id;
+}
+
+Json Shifts(Call& c) {
+  Json list = Json::array();
+  for (const auto& s : c.Book.Catalog().List("ShiftSlots"))
+    list.push_back({{"ID", std::to_string(s.value("Id", 0))}, {"Start", s.value("Start", std::string())},
+                    {"End", s.value("End", std::string())}, {"Title", s.value("Name", std::string())},
+                    {"StaffTypeID", 0}});
+  return list;
+}
+
+void AddShiftRoutes(const std::function<void(const char*, const char*, Handler)>& add) {
+  add("GET", "v2/staff/available-shifts/{}", [](Call& c) {
+    StaffPath(c);
+    return JsonReply(Shifts(c));
+  });
+  add("GET", "v2/Staff/shift/{}", [](Call& c) {
+    const int id = StaffPath(c);
+    auto it = c.Office.OpenShifts.find(id);
+    if (it == c.Office.OpenShifts.end()) return Reply::Json("");
+    Json shift = nullptr;
+    for (const auto& s : Shifts(c))
+      if (s["ID"] == it->second["ShiftID"]) shift = s;
+    return JsonReply({{"Attendance", it->second}, {"Shift", shift}});
+  });
+  add("GET", "api/staff/is-shift-in/{}", [](Call& c) {
+    const int id = StaffPath(c);
+    if (!c.Office.OpenShifts.count(id)) throw Refusal(404, "The staff member is not clocked in.");
+    return True();
+  });
+  add("POST", "v2/Staff/shift-in", [](Call& c) {
+    const Json b = c.Body();
+    const int id = IntKey(b, "staffID");
+    if (!StaffByID(c, id)) throw Refusal(404, "No such staff member.");
+    if (c.Office.OpenShifts.count(id)) throw Refusal(400, "The staff member is already clocked in.");
+    const std::string now = c.Book.Now().substr(0, 19);
+    c.Office.OpenShifts[id] = {{"ID", c.Book.NewID()}, {"ShiftID", TextOr(TextKey(b, "shiftID"))}, {"Start", now},
+                               {"End", nullptr},       {"StaffID", id}, {"Date", now.substr(0, 10) + "T00:00:00"}};
+    return True();
+  });
+  add("POST", "v2/Staff/shift-out", [](Call& c) {
+    const Json b = c.Body();
+    const int id = IntKey(b, "staffID");
+    TextKey(b, "clockOutType");
+    if (!c.Office.OpenShifts.erase(id)) throw Refusal(400, "The staff member is not clocked in.");
+    return True();
+  });
+}
+
+// --- Notifications, online orders, data and terminals -----------------------------------------
+
+void SeedBoard(BackOffice& office) {
+  if (!office.OnlineOrders.empty()) return;
+  const char* platforms[] = {"Web", "Phone app", "Delivery partner"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string id = "ext-" + std::to_string(i + 1);
+    office.OnlineOrders.push_back({{"ID", id}, {"Platform", platforms[i]}, {"OrderNumber", "W" + std::to_string(101 + i)},
+                                   {"OrderType", "pick up"}, {"CustomerName", "Guest " + std::to_string(i + 1)},
+                                   {"ItemCount", i + 1}, {"TotalAmount", MoneyJson(1250 * (i + 1))},
+                                   {"Created", "2024-05-01T12:00:00"}, {"TimeDue", nullptr}});
+    office.OnlineStatus[id] = "new";
+  }
+  office.Notifications = {
+      {{"ID", "n-1"}, {"Title", "Online order"}, {"Description", "New order W101"}, {"Time", "2024-05-01T12:00:00"},
+       {"IsRead", false}, {"NotificationType", "ONLINE_ORDER"}, {"OrderID", "ext-1"}},
+      {{"ID", "n-2"}, {"Title", "QR order"}, {"Description", "Table P1 ordered"}, {"Time", "2024-05-01T12:05:00"},
+       {"IsRead", false}, {"NotificationType", "QR_ORDER"}, {"OrderID", nullptr}}};
+}
+
+// The board's columns by status.
+Json Board(BackOffice& office) {
+  static const std::pair<const char*, const char*> columns[] = {
+      {"new", "NewOrders"},           {"inprogress", "InprogressOrders"}, {"ready", "ReadyOrders"},
+      {"scheduled", "ScheduledOrders"}, {"catering", "CateringOrders"},   {"completed", "CompletedOrders"},
+      {"rejected", "RejectedOrders"}, {"missed", "MissedOrders"},         {"void", "VoidOrders"}};
+  Json board = Json::object();
+  for (const auto& [status, key] : columns) board[key] = Json::array();
+  for (auto o : office.OnlineOrders) {
+    const std::string& status = office.OnlineStatus[o["ID"].get<std::string>()];
+    o["OriginStatus"] = status;
+    o["OrderStatus"] = status == "completed" ? "paid" : "open";
+    for (const auto& [s, key] : columns)
+      if (status == s) board[key].push_back(o);
+  }
+  return board;
+}
+
+void AddBoardAndDataRoutes(const std::function<void(const char*, const char*, Handler)>& add) {
+  add("GET", "v2/Notification", [](Call& c) {
+    SeedBoard(c.Office);
+    const bool read = c.Bool("is_read");
+    Json list = Json::array();
+    for (const auto& n : c.Office.Notifications)
+      if (n.value("IsRead", false) == read) list.push_back(n);
+    return JsonReply(list);
+  });
+  add("PATCH", "v2/notification/mark-read/{}", [](Call& c) {
+    SeedBoard(c.Office);
+    for (auto& n : c.Office.Notifications)
+      if (TextOf(n, "ID") == c.Captures[0]) {
+        n["IsRead"] = true;
+        return True();
+      }
+    throw Refusal(404, "No such notification.");
+  });
+  add("GET", "v2/external-order", [](Call& c) {
+    SeedBoard(c.Office);
+    return JsonReply(Board(c.Office));
+  });
+  // Status changes act on the online order this terminal holds: the stand-in takes the oldest
+  // one that can still move to the status.
+  struct Change {
+    const char* status;
+    std::vector<const char*> from;
+    std::vector<const char*> keys;
+  };
+  static const Change changes[] = {
+      {"inprogress", {"new", "scheduled"}, {"duration", "staff"}},
+      {"scheduled", {"new"}, {"duration", "staff"}},
+      {"catering", {"new"}, {"staff"}},
+      {"ready", {"inprogress", "scheduled", "catering"}, {"staff"}},
+      {"completed", {"ready"}, {"staff"}},
+      {"rejected", {"new", "scheduled"}, {"staff", "reason", "explaination"}},
+      {"void", {"inprogress", "ready", "scheduled", "catering"}, {"staff", "reason", "explaination"}},
+  };
+  for (const auto& ch : changes) {
+    const std::string path = std::string("v2/external-order/status/") + ch.status;
+    add("PATCH", path.c_str(), [&ch](Call& c) {
+      const Json b = c.Body();
+      if (!b.is_object() || b.size() != ch.keys.size()) throw Refusal(400, "Unexpected members in the body.");
+      for (const char* k : ch.keys) Key(b, k);
+      if (b.contains("duration") && !b["duration"].is_number_integer())
+        throw Refusal(400, "\"duration\" is not a whole number.");
+      SeedBoard(c.Office);
+      for (const auto& o : c.Office.OnlineOrders) {
+        std::string& status = c.Office.OnlineStatus[o["ID"].get<std::string>()];
+        if (std::find(ch.from.begin(), ch.from.end(), status) == ch.from.end()) continue;
+        status = ch.status;
+        return True();
+      }
+      throw Refusal(400, std::string("No online order can be marked ") + ch.status + ".");
+    });
+  }
+  add("GET", "api/data/invalidate", [](Call& c) {
+    ++c.Office.Invalidations;
+    return True();
+  });
+  add("GET", "v2/data/invalidate/floor", [](Call& c) {
+    ++c.Office.FloorInvalidations;
+    return True();
+  });
+  add("GET", "api/Data/terminals", [](Call& c) {
+    Json names = Json::array({"Front counter", "Bar"});
+    for (const auto& [computer, name] : c.Office.TerminalNames)
+      if (std::find(names.begin(), names.end(), Json(name)) == names.end()) names.push_back(name);
+    return JsonReply(names);
+  });
+  add("GET", "api/data/terminal", [](Call& c) {
+    auto it = c.Office.TerminalNames.find(c.Required("computer_name").value_or(""));
+    return Reply::Json(it == c.Office.TerminalNames.end() ? "" : it->second);
+  });
+  add("PUT", "v2/data/terminal", [](Call& c) {
+    const Json b = c.Body();
+    const std::string computer = TextKey(b, "computerName").value_or("");
+    const std::string name = TextKey(b, "terminalName").value_or("");
+    if (computer.empty() || name.empty()) throw Refusal(400, "A terminal needs a computer name and a name.");
+    c.Office.TerminalNames[computer] = name;
+    return True();
+  });
+}
+
+}  // namespace
+
+void AddBackOfficeRoutes(std::vector<Route>& routes) {
+  const auto add = [&](const char* method, const char* pattern, Handler h, bool needsTerminal = true) {
+    routes.push_back({method, Split(pattern), std::move(h), needsTerminal});
+  };
+  const std::function<void(const char*, const char*, Handler)> plain = [&](const char* m, const char* p, Handler h) {
+    add(m, p, std::move(h));
+  };
+  AddTenderRoutes(plain);
+  AddPartyRoutes(plain);
+  AddSplitRoutes(plain);
+  AddCardOrderRoutes(plain);
+  AddTransactionRoutes(plain);
+  AddPayoutAndReportRoutes(plain);
+  AddShiftRoutes(plain);
+  AddBoardAndDataRoutes(plain);
+}
+
+}  // namespace velk::standins::detail
