@@ -14,3 +14,12 @@ mkdir -p "$OUT"
 # Every test that takes a screenshot writes it when VELKPOS_SCREENS_DIR is set.
 VELKPOS_SCREENS_DIR="$OUT" "$BUILD/tests/tests_views" --gtest_brief=1
 echo "screens: $(ls "$OUT" | wc -l) files in $OUT"
+
+# --- The back-office web page: its web view needs a display, so it is rendered under Xvfb by
+# its own program (tests/web), when xvfb-run exists.
+if command -v xvfb-run >/dev/null 2>&1; then
+  cmake --build "$BUILD" --target tests_web
+  VELKPOS_SCREENS_DIR="$OUT" QT_QPA_PLATFORM=xcb \
+    xvfb-run -a -s '-screen 0 1366x768x24' "$BUILD/tests/tests_web" --gtest_brief=1
+  echo "screens: web page added ($(ls "$OUT" | wc -l) files)"
+fi

@@ -2,10 +2,12 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "shell/App.h"
+#include "shell/WebPage.h"
 
 Q_IMPORT_QML_PLUGIN(VelkPosPlugin)
 
 int main(int argc, char** argv) {
+  velk::PrepareWebEngine();  // before the application object
   velk::App app(argc, argv);
   return app.Run();
 }

@@ -16,6 +16,8 @@
 #include "services/UDPEventManager.h"
 #include "shell/CompanionLauncher.h"
 #include "shell/PageRegistry.h"
+#include "shell/QtImageCodec.h"
+#include "shell/WebPage.h"
 #include "shell/core/CrashLog.h"
 
 namespace velk {
@@ -77,6 +79,9 @@ App::App(int& argc, char** argv) : QGuiApplication(argc, argv) {
   if (!Globals::CurrentResource()) Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
   QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/VelkIcons.ttf"));
   network_ = NetworkStatus::CreateForSystem();
+  // Pictures of the reference data (logos, Base64 images) are decoded by Qt's image library.
+  Globals::SetPictureDecoder(std::make_shared<QtImageCodec>());
+  RegisterWebPages();
   // A LAN EXIT ends the event loop (windows and files closed in order), from any thread.
   UDPEventManager::SetExitHook([] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection); });
 }

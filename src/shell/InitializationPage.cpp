@@ -21,6 +21,7 @@
 #include "shell/App.h"
 #include "shell/ThemeManager.h"
 #include "shell/Translations.h"
+#include "shell/WebPage.h"
 #include "shell/core/Launch.h"
 #include "shell/core/StateManager.h"
 
@@ -164,6 +165,7 @@ QCoro::Task<> InitializationPage::LoadProfileAsync() {
     std::lock_guard lock(S().mutex);
     S().dashboard = AddressOf(addresses, true);
   }
+  WebPage::SetDashboardSource(AddressOf(addresses, true));
   const std::string cloud = AddressOf(addresses, false);
   if (cloud.empty()) {
     LoggingService::LogPOSEvent(std::string("The installation settings name no cloud address"));

@@ -14,6 +14,7 @@
 #include "model/Enums.h"
 #include "services/UDPEventManager.h"
 #include "model/core/Event.h"
+#include "shell/CallerIDService.h"
 #include "shell/CooldownButton.h"
 #include "shell/ModalNotice.h"
 #include "shell/NetworkStatus.h"
@@ -34,6 +35,7 @@ class Quendel : public QObject {
   Q_PROPERTY(bool cancelVisible READ cancelVisible NOTIFY blockChanged)
   Q_PROPERTY(QUrl frameSource READ frameSource NOTIFY frameChanged)
   Q_PROPERTY(QString frameName READ frameName NOTIFY frameChanged)
+  Q_PROPERTY(velk::CallerIDService* callerID READ callerID CONSTANT)
 
  public:
   explicit Quendel(QObject* parent = nullptr);
@@ -46,6 +48,7 @@ class Quendel : public QObject {
   bool cancelVisible() const { return cancelVisible_; }
   QUrl frameSource() const { return frameSource_; }
   QString frameName() const { return frameName_; }
+  CallerIDService* callerID() { return &callerID_; }
 
   // Toasts by kind; any thread. Nothing for an empty text; the card is made on the UI thread.
   void StateManager_ToastEvent(NoticeType type, const std::optional<std::string>& text);
@@ -117,6 +120,7 @@ class Quendel : public QObject {
   SubscriptionId notificationSubscription_{};
   SubscriptionId requestSubscription_{};
   bool homeReached_ = false;
+  CallerIDService callerID_;
   QQuickWindow* secondDisplay_ = nullptr;
 };
 

@@ -1,7 +1,7 @@
 import QtQuick
 import VelkPos
 
-// The shell page: the frame, then the shared layers above it (busy overlay, toast cards).
+// The shell page: the frame, then the shared layers above it (busy overlay, toast cards, dialogs).
 Item {
     id: root
     property alias controller: shell
@@ -32,8 +32,32 @@ Item {
         cooldown: shell.cooldown
     }
 
+    // Caller-ID cards, bottom right, above the page.
+    Column {
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 2 * Theme.grid
+        spacing: Theme.grid
+        visible: shell.callerID.visible
+        Repeater {
+            model: shell.callerID.cards
+            delegate: CallerIDCard {
+                required property var model
+                name: model.name
+                number: model.number
+                onTapped: shell.callerID.tap(model.cardId)
+                onDismissed: shell.callerID.dismiss(model.cardId)
+            }
+        }
+    }
+
     NoticeStack {
         anchors.fill: parent
         model: shell.notices
+    }
+
+    // The shared dialogs, above every other layer.
+    DialogLayer {
+        anchors.fill: parent
     }
 }

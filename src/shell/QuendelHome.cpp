@@ -97,6 +97,7 @@ QCoro::Task<> Quendel::EnterHomeAsync() {
   co_await ListenForOrdersChangesAsync();
   if (!guard) co_return;
   homeReached_ = true;
+  callerID_.Start();  // starts only what is not running yet
   std::function<void()> starter;
   {
     std::lock_guard lock(hookMutex);

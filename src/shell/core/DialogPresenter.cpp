@@ -20,3 +20,12 @@ std::shared_ptr<DialogPresenter> DialogPresenter::Install(std::shared_ptr<Dialog
 }
 
 }  // namespace velk
+
+namespace velk {
+
+void DialogPresenter::Uninstall(const std::shared_ptr<DialogPresenter>& mine, std::shared_ptr<DialogPresenter> previous) {
+  std::lock_guard lock(presenterMutex);
+  if (presenter == mine) presenter = std::move(previous);
+}
+
+}  // namespace velk

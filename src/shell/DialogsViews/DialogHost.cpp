@@ -1,0 +1,80 @@
+#include "shell/DialogsViews/DialogHost.h"
+
+#include <QPointer>
+#include <QQmlEngine>
+
+#include "shell/core/DialogManager.h"
+
+namespace velk {
+namespace {
+
+// The presenter installed while the host lives; a host gone answers with a failure.
+class HostPresenter : public DialogPresenter {
+ public:
+  explicit HostPresenter(DialogHost* host) : host_(host) {}
+  QCoro::Task<DialogAnswer> Present(DialogRequest request) override {
+    if (!host_) co_return DialogAnswer::Failure();
+    co_return co_await host_->Present(std::move(request));
+  }
+
+ private:
+  QPointer<DialogHost> host_;
+};
+
+// The dialogs of screens built later, shown as placeholders until then.
+constexpr const char* pendingNames[] = {
+    DialogManager::Names::SurchargeDiscountSetting, DialogManager::Names::OrderSelectionDialog,
+    DialogManager::Names::PartySelectionDialog,     DialogManager::Names::MembershipRewardsDialog,
+    DialogManager::Names::TipsDialog,               DialogManager::Names::OrderOverviewDialog,
+    DialogManager::Names::SeatPreviewDialog};
+
+}  // namespace
+
+DialogHost::DialogHost(QObject* parent)
+    : QObject(parent),
+      input_(QStringLiteral("VelkInputDialog"), false),
+      inputA_(QStringLiteral("VelkInputDialogA"), true) {
+  for (VelkDialogBase* d : std::initializer_list<VelkDialogBase*>{
+           &message_, &passcode_, &input_, &inputA_, &input2_, &selection_, &number_, &checkbox_, &comment_,
+           &largeNotice_, &navigateTo_, &frame_, &dateTime_, &fromTo_})
+    Add(*d);
+  for (const char* name : pendingNames) {
+    pending_.push_back(std::make_unique<VelkPendingDialog>(QString::fromLatin1(name)));
+    Add(*pending_.back());
+  }
+  for (auto& [name, d] : byName_) QQmlEngine::setObjectOwnership(d, QQmlEngine::CppOwnership);
+  presenter_ = std::make_shared<HostPresenter>(this);
+  previous_ = DialogPresenter::Install(presenter_);
+}
+
+DialogHost::~DialogHost() { DialogPresenter::Uninstall(presenter_, previous_); }
+
+void DialogHost::Add(VelkDialogBase& dialog) {
+  byName_[dialog.dialogName().toStdString()] = &dialog;
+  connect(&dialog, &VelkDialogBase::isOpenChanged, this, &DialogHost::anyOpenChanged);
+}
+
+QList<QObject*> DialogHost::pendingDialogs() const {
+  QList<QObject*> list;
+  for (const auto& d : pending_) list.append(d.get());
+  return list;
+}
+
+bool DialogHost::anyOpen() const {
+  for (const auto& [name, d] : byName_)
+    if (d->isOpen()) return true;
+  return false;
+}
+
+VelkDialogBase* DialogHost::Find(const std::string& name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+QCoro::Task<DialogAnswer> DialogHost::Present(DialogRequest request) {
+  VelkDialogBase* dialog = Find(request.Dialog);
+  if (!dialog) co_return DialogAnswer::Failure();
+  co_return co_await dialog->Run(std::move(request));
+}
+
+}  // namespace velk

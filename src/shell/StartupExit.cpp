@@ -1,0 +1,27 @@
+#include "shell/StartupExit.h"
+
+#include <QCoreApplication>
+
+#include <utility>
+
+namespace velk {
+namespace {
+
+std::function<void()>& Hook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+}  // namespace
+
+void StartupExit::Quit() {
+  if (Hook()) {
+    Hook()();
+    return;
+  }
+  QCoreApplication::quit();
+}
+
+std::function<void()> StartupExit::SetHook(std::function<void()> hook) { return std::exchange(Hook(), std::move(hook)); }
+
+}  // namespace velk

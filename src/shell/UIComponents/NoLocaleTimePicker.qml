@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import VelkPos
+
+// A 12-hour time picker that shows "01".."12", "00".."55" and "AM"/"PM" whatever the
+// machine's locale. `selectedTime` is a time (Date) or undefined.
+Row {
+    id: picker
+    property alias selectedTime: controller.selectedTime
+    readonly property string displayTime: controller.displayTime
+    spacing: Theme.grid
+
+    NoLocaleTimePickerController { id: controller }
+
+    component Part: ComboBox {
+        id: box
+        property string selectedText
+        signal picked(string text)
+        width: 96
+        height: Theme.touch
+        font.pixelSize: Theme.fontBody
+        currentIndex: model ? model.indexOf(selectedText) : -1
+        onActivated: (index) => picked(model[index])
+    }
+
+    Part {
+        objectName: "pickerHours"
+        model: controller.hours
+        selectedText: controller.selectedHours
+        onPicked: (text) => controller.hourChanged(text)
+    }
+    Part {
+        objectName: "pickerMinutes"
+        model: controller.minutes
+        selectedText: controller.selectedMinutes
+        onPicked: (text) => controller.minuteChanged(text)
+    }
+    Part {
+        objectName: "pickerMeridians"
+        model: controller.meridians
+        selectedText: controller.selectedMeridians
+        onPicked: (text) => controller.meridianChanged(text)
+    }
+    Text {
+        objectName: "timeDisplay"
+        height: Theme.touch
+        verticalAlignment: Text.AlignVCenter
+        text: controller.displayTime
+        color: Theme.colors.PrimaryTextColor
+        font.pixelSize: Theme.fontBody
+    }
+}

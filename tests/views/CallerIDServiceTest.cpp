@@ -1,0 +1,302 @@
+// Caller ID end to end: a pseudo-terminal standing in for the serial modem, a datagram on the
+// loopback interface standing in for the LAN unit, the cards' lifetime, the tap that starts a
+// pick-up or delivery order, and the card on screen.
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QSignalSpy>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "ViewsHarness.h"
+#include "data/TelemetrySink.h"
+#include "model/Globals.h"
+#include "model/InstallationSettings.h"
+#include "model/Staff.h"
+#include "services/UDPCallerIDReceiver.h"
+#include "shell/CallerIDService.h"
+#include "shell/core/StateManager.h"
+
+namespace velk {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The master side of a pseudo-terminal, raw, and the slave's device path.
+struct PseudoModem {
+  int master = -1;
+  int slave = -1;
+  std::string path;
+
+  PseudoModem() {
+    char name[256] = {};
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) return;
+    termios t{};
+    ::tcgetattr(master, &t);
+    ::cfmakeraw(&t);
+    ::tcsetattr(master, TCSANOW, &t);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    path = name;
+  }
+  ~PseudoModem() {
+    if (slave >= 0) ::close(slave);
+    if (master >= 0) ::close(master);
+  }
+  void Send(std::string_view bytes) const { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  std::string Received() const {
+    std::string text;
+    char buffer[256];
+    ssize_t n;
+    while ((n = ::read(master, buffer, sizeof buffer)) > 0) text.append(buffer, std::size_t(n));
+    return text;
+  }
+};
+
+void SendDatagram(uint16_t port, std::string_view bytes) {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to), ssize_t(bytes.size()));
+  ::close(fd);
+}
+
+class CallerIDServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StateManager::ResetForTests();
+    UDPCallerIDReceiver::ResetForTests();
+    UDPCallerIDReceiver::SetListenEndpointForTests("127.0.0.1", 0);
+    TelemetryService::SetSink(sink);
+    previousTerminal_ = Globals::TerminalSettings();
+    terminal_ = std::make_shared<TerminalSetting>();
+    terminal_->LocalServerIP = "localhost";
+    Globals::SetTerminalSettings(terminal_);
+    staff_ = std::make_shared<Staff>(std::string("Alex"));
+    CallerIDService::SetPermissionPrompt([this](PermissionType type, bool force) -> QCoro::Task<bool> {
+      prompts_.push_back(type);
+      EXPECT_FALSE(force);
+      if (grant_) StateManager::SetStaff(staff_);  // the passcode's owner is signed in
+      co_return grant_;
+    });
+  }
+  void TearDown() override {
+    service_.reset();
+    CallerIDService::SetPermissionPrompt(nullptr);
+    UDPCallerIDReceiver::ResetForTests();
+    Installation::SetCurrentForTests(std::nullopt);
+    Globals::SetTerminalSettings(previousTerminal_);
+    TelemetryService::SetSink(nullptr);
+    StateManager::ResetForTests();
+  }
+
+  std::vector<std::string> Statuses() const {
+    std::vector<std::string> out;
+    for (const auto& e : sink->Events())
+      if (e.Name == "CallerID" && !e.Properties.empty() && e.Properties[0].first == "status")
+        out.push_back(e.Properties[0].second.value_or(""));
+    return out;
+  }
+  bool HasStatus(const std::string& s) const {
+    const auto all = Statuses();
+    return std::find(all.begin(), all.end(), s) != all.end();
+  }
+  CallerIDService& Service() {
+    if (!service_) service_ = std::make_unique<CallerIDService>();
+    return *service_;
+  }
+  int FirstCardId() { return Service().cards()->data(Service().cards()->index(0), CallerCardsModel::CardIdRole).toInt(); }
+  QString CardText(int role) { return Service().cards()->data(Service().cards()->index(0), role).toString(); }
+
+  std::shared_ptr<RecordingTelemetrySink> sink = std::make_shared<RecordingTelemetrySink>();
+  std::shared_ptr<TerminalSetting> previousTerminal_, terminal_;
+  std::shared_ptr<Staff> staff_;
+  std::unique_ptr<CallerIDService> service_;
+  std::vector<PermissionType> prompts_;
+  bool grant_ = true;
+};
+
+TEST_F(CallerIDServiceTest, SerialModemBurstOverSeveralReadsGivesOneCardWhoseTapStartsThePickUpOrder) {
+  PseudoModem modem;
+  ASSERT_FALSE(modem.path.empty());
+  InstallationSettings installation;
+  installation.SerialPorts["COM7"] = modem.path;
+  Installation::SetCurrentForTests(installation);
+  terminal_->CallerIDPort = "COM7";
+
+  Service().Start();
+  ASSERT_TRUE(Service().SerialOpen());
+  EXPECT_EQ(Service().GetCurrentCallerIDPort(), "COM7");
+  EXPECT_TRUE(HasStatus("Listening COM"));
+  std::string setup;
+  ASSERT_TRUE(test::SpinUntil([&] { return (setup += modem.Received()).size() >= 11; }));
+  EXPECT_EQ(setup, "AT+VCID=1\r\r");
+
+  // The burst in three reads, the number split in the middle.
+  modem.Send("\r\nDATE = 0321\r\nTIME = 1405\r\nNMBR = 50355");
+  test::Spin(60ms);
+  modem.Send("50143\r\nNAME = SMITH,");
+  test::Spin(60ms);
+  EXPECT_EQ(Service().cards()->rowCount(), 0);
+  modem.Send(" ANN\r\n");
+  ASSERT_TRUE(test::SpinUntil([&] { return Service().cards()->rowCount() == 1; }));
+  test::Spin(CallerIDService::SerialQuietTime + 100ms);
+  ASSERT_EQ(Service().cards()->rowCount(), 1);
+  EXPECT_EQ(CardText(CallerCardsModel::NameRole), "SMITH ANN");
+  EXPECT_EQ(CardText(CallerCardsModel::NumberRole), "5035550143");
+
+  // Nobody signed in: the prompt signs the passcode's owner in, then the order page opens.
+  Service().tap(FirstCardId());
+  EXPECT_EQ(Service().cards()->rowCount(), 0);
+  ASSERT_TRUE(test::SpinUntil([] { return StateManager::CurrentPOSState() == POS_STATE::PICKUPDELIVERY; }));
+  EXPECT_EQ(prompts_, std::vector<PermissionType>{PermissionType::TakeOrder});
+  EXPECT_EQ(StateManager::CurrentStaff(), staff_);
+  EXPECT_EQ(StateManager::GetNavigationParam("Phone"), "5035550143");
+  EXPECT_EQ(StateManager::GetNavigationParam("FName"), "SMITH");
+  EXPECT_EQ(StateManager::GetNavigationParam("LName"), "ANN");
+
+  // Entering HOME again reopens the port; the end of the run closes it.
+  Service().Start();
+  EXPECT_TRUE(Service().SerialOpen());
+  Service().Stop();
+  EXPECT_FALSE(Service().SerialOpen());
+  const auto statuses = Statuses();
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "Shutting Down"), 2);
+}
+
+TEST_F(CallerIDServiceTest, MissingSerialDeviceIsRecordedAndNothingElse) {
+  terminal_->CallerIDPort = "COMX";  // no "COMn" and no table entry
+  Service().Start();
+  EXPECT_FALSE(Service().SerialOpen());
+  EXPECT_EQ(Service().GetCurrentCallerIDPort(), "COMX");
+  EXPECT_FALSE(HasStatus("Listening COM"));
+  bool recorded = false;
+  for (const auto& e : sink->Events())
+    for (const auto& [k, v] : e.Properties) recorded |= e.Name == "CallerID" && v && v->find("COMX") != std::string::npos;
+  EXPECT_TRUE(recorded);
+
+  for (const auto& [port, status] : {std::pair{"USB1", "Listening USB"}, {"com3", "Invalid Port"}, {"", "Caller ID Disabled"}}) {
+    terminal_->CallerIDPort = port;
+    Service().Start();
+    EXPECT_TRUE(HasStatus(status)) << port;
+  }
+  EXPECT_FALSE(UDPCallerIDReceiver::Listening());
+}
+
+TEST_F(CallerIDServiceTest, LanDatagramGivesACardAndTheReceiverIsStartedOnce) {
+  terminal_->CallerIDPort = "UDP";
+  Service().Start();
+  EXPECT_TRUE(HasStatus("Listening UDP"));
+  ASSERT_TRUE(test::SpinUntil([] { return UDPCallerIDReceiver::BoundPort() != 0; }));
+  const uint16_t port = UDPCallerIDReceiver::BoundPort();
+  Service().Start();  // HOME entered again: the same loop keeps listening
+  EXPECT_EQ(UDPCallerIDReceiver::BoundPort(), port);
+  EXPECT_EQ(UDPCallerIDReceiver::DataReceived.SubscriberCount(), 1u);
+
+  SendDatagram(port, std::string(21, '#') + "01 I S 0000 G A1 03/21 02:05 PM 503-555-0143 ANN SMITH|");
+  SendDatagram(port, std::string(21, '#') + "01 I S 0000 G A1 03/21 02:05 PM 555-0143 SHORT NUMBER");
+  ASSERT_TRUE(test::SpinUntil([&] { return Service().cards()->rowCount() == 1; }));
+  test::Spin(100ms);
+  ASSERT_EQ(Service().cards()->rowCount(), 1);
+  EXPECT_EQ(CardText(CallerCardsModel::NameRole), "ANN SMITH");
+  EXPECT_EQ(CardText(CallerCardsModel::NumberRole), "503-555-0143");
+  EXPECT_EQ(Service().cards()->Params(FirstCardId()),
+            (std::vector<std::pair<std::string, std::string>>{{"Phone", "5035550143"}, {"FName", "ANN"}, {"LName", "SMITH"}}));
+
+  // The phone glyph only removes the card.
+  Service().dismiss(FirstCardId());
+  EXPECT_EQ(Service().cards()->rowCount(), 0);
+  test::Spin(20ms);
+  EXPECT_TRUE(prompts_.empty());
+  EXPECT_NE(StateManager::CurrentPOSState(), POS_STATE::PICKUPDELIVERY);
+
+  service_.reset();  // the service goes: its receiver stops, its subscription is gone
+  EXPECT_FALSE(UDPCallerIDReceiver::Listening());
+  EXPECT_EQ(UDPCallerIDReceiver::DataReceived.SubscriberCount(), 0u);
+}
+
+TEST_F(CallerIDServiceTest, TapIsRefusedWithoutSignInOrPermission) {
+  const CallerInfo caller{"5035550143", {"ANN"}};
+  // Nobody signed in and no order-server address: no prompt at all.
+  terminal_->LocalServerIP = "";
+  Service().NewCaller(caller);
+  Service().tap(FirstCardId());
+  test::Spin(20ms);
+  EXPECT_TRUE(prompts_.empty());
+  EXPECT_EQ(Service().cards()->rowCount(), 0);
+
+  // The prompt refuses: the card is gone and nothing opens.
+  terminal_->LocalServerIP = "localhost";
+  grant_ = false;
+  Service().NewCaller(caller);
+  Service().tap(FirstCardId());
+  test::Spin(20ms);
+  EXPECT_EQ(prompts_.size(), 1u);
+  EXPECT_EQ(StateManager::CurrentPOSState(), POS_STATE::NONE);
+  EXPECT_EQ(Service().cards()->rowCount(), 0);
+  Service().tap(12345);  // a card that is gone: nothing
+  test::Spin(10ms);
+  EXPECT_EQ(prompts_.size(), 1u);
+}
+
+TEST_F(CallerIDServiceTest, CardsExpireAfterTheirLifetime) {
+  auto now = std::chrono::steady_clock::now();
+  CallerCardsModel& cards = *Service().cards();
+  cards.SetClock([&] { return now; });
+  Service().NewCaller({"503555014", {}});  // nine characters: no card
+  EXPECT_EQ(cards.rowCount(), 0);
+  Service().NewCaller({"5035550143", {"A"}});
+  now += 30s;
+  Service().NewCaller({"5035550144", {"B"}});
+  cards.Add({"5035550145", {"C"}}, 0);  // an out-of-range lifetime becomes 3599 s
+  EXPECT_EQ(cards.rowCount(), 3);
+  now += 31s;  // the first card is 61 s old
+  cards.ExpireDue();
+  ASSERT_EQ(cards.rowCount(), 2);
+  EXPECT_EQ(cards.data(cards.index(0), CallerCardsModel::NameRole).toString(), "B");
+  now += 30s;
+  cards.ExpireDue();
+  ASSERT_EQ(cards.rowCount(), 1);
+  now += 3600s;
+  cards.ExpireDue();
+  EXPECT_EQ(cards.rowCount(), 0);
+
+  // With the real clock the timer removes a card by itself.
+  cards.SetClock(nullptr);
+  cards.Add({"5035550143", {}}, 1);
+  EXPECT_TRUE(test::SpinUntil([&] { return cards.rowCount() == 0; }, 3s));
+}
+
+TEST_F(CallerIDServiceTest, CardShowsNameOverNumberAndTellsTapFromGlyph) {
+  test::ShownPage page("CallerIDCard.qml", {{"name", "SMITH ANN"}, {"number", "5035550143"}});
+  ASSERT_TRUE(page.Root());
+  EXPECT_EQ(page.Find("callerName")->property("text").toString(), "SMITH ANN");
+  EXPECT_TRUE(page.Find("callerName")->isVisible());
+  EXPECT_EQ(page.Find("callerNumber")->property("text").toString(), "5035550143");
+  QSignalSpy tapped(page.Root(), SIGNAL(tapped()));
+  QSignalSpy dismissed(page.Root(), SIGNAL(dismissed()));
+  page.Tap(page.Find("callerTextArea"));
+  EXPECT_EQ(tapped.count(), 1);
+  EXPECT_EQ(dismissed.count(), 0);
+  page.Tap(page.Find("callerGlyph"));
+  EXPECT_EQ(dismissed.count(), 1);
+  EXPECT_EQ(tapped.count(), 1);
+
+  page.Root()->setProperty("name", "");
+  EXPECT_FALSE(page.Find("callerName")->isVisible());
+}
+
+}  // namespace
+}  // namespace velk
