@@ -269,6 +269,24 @@ void Globals::InitTerminalName() {
   SetTerminalNameValue(std::move(name));
 }
 
+void Globals::RefreshTerminalName() {
+  if (const Text current = TerminalName(); current && !current->empty()) return;
+  try {
+    if (UniqueID().empty()) {
+      InitTerminalName();  // works out the identity and asks for the name
+      return;
+    }
+    std::shared_ptr<TerminalNameService> service;
+    {
+      std::lock_guard lock(State().mutex);
+      service = State().nameService;
+    }
+    if (service) SetTerminalNameValue(service->GetTerminalName(UniqueID()));
+  } catch (const std::exception& e) {
+    LoggingService::LogPOSEvent(std::string("RefreshTerminalName"), e);
+  }
+}
+
 bool Globals::SetTerminalName(const std::string& newName) {
   HookRecordContext();
   std::shared_ptr<TerminalNameService> service;

@@ -199,6 +199,9 @@ class Globals {
   // device id with every "0" removed (throws DeviceIdUnavailable, UniqueID unset, when the
   // machine has none). TerminalName becomes the server's answer, or none.
   static void InitTerminalName();
+  // Asks for the terminal's name again when it is still empty (a new terminal learns the order
+  // server's address only during set-up, after InitTerminalName ran). Never throws.
+  static void RefreshTerminalName();
   // Sends the new name to the order server; true and TerminalName = newName when it accepts.
   static bool SetTerminalName(const std::string& newName);
   static std::string UniqueID();

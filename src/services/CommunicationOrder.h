@@ -18,6 +18,7 @@
 #include "model/CardOrder.h"
 #include "model/CreditTransactions.h"
 #include "model/Floor.h"
+#include "model/Globals.h"
 #include "model/LocalInitData.h"
 #include "model/Order.h"
 #include "model/OnlineOrders.h"
@@ -374,6 +375,9 @@ class CommunicationOrder {
   static bool InvalidateFloor();
   static std::vector<std::string> GetTerminals();
   static OptString GetTerminalName();
+  // GetTerminalName / SetTerminalName as the terminal-name service Globals uses (the requests
+  // carry this terminal's identity in their pos_id header).
+  static std::shared_ptr<TerminalNameService> TerminalNames();
   static bool SetTerminalName(const OptString& name);
 
   // ---------------------------------------------------------------------------

@@ -272,6 +272,16 @@ std::vector<std::string> CO::GetTerminals() {
   return Decode<std::vector<std::string>>(*text);
 }
 
+namespace {
+class OrderServerTerminalNames final : public TerminalNameService {
+ public:
+  std::optional<std::string> GetTerminalName(const std::string&) override { return CO::GetTerminalName(); }
+  bool UpdateTerminalName(const std::string&, const std::string& newName) override { return CO::SetTerminalName(newName); }
+};
+}  // namespace
+
+std::shared_ptr<TerminalNameService> CO::TerminalNames() { return std::make_shared<OrderServerTerminalNames>(); }
+
 OptString CO::GetTerminalName() { return GET("api/data/terminal", {{"computer_name", Globals::UniqueID()}}); }
 
 bool CO::SetTerminalName(const OptString& name) {

@@ -13,6 +13,7 @@
 #include "model/Globals.h"
 #include "model/InstallationSettings.h"
 #include "services/Bridge.h"
+#include "services/CommunicationOrder.h"
 #include "services/UDPEventManager.h"
 #include "shell/CompanionLauncher.h"
 #include "shell/PageRegistry.h"
@@ -82,6 +83,7 @@ App::App(int& argc, char** argv) : QGuiApplication(argc, argv) {
   // Pictures of the reference data (logos, Base64 images) are decoded by Qt's image library.
   Globals::SetPictureDecoder(std::make_shared<QtImageCodec>());
   RegisterWebPages();
+  Globals::SetTerminalNameService(CommunicationOrder::TerminalNames());
   // A LAN EXIT ends the event loop (windows and files closed in order), from any thread.
   UDPEventManager::SetExitHook([] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection); });
 }

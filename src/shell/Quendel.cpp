@@ -41,7 +41,7 @@ Quendel::~Quendel() {
   if (App* app = App::Instance(); app && networkSubscription_) app->Network().Changed.Unsubscribe(networkSubscription_);
   if (notificationSubscription_) UDPEventManager::NotificationUpdateEvent.Unsubscribe(notificationSubscription_);
   if (requestSubscription_) Bridge::RequestReceived.Unsubscribe(requestSubscription_);
-  delete secondDisplay_;
+  if (secondDisplay_) secondDisplay_->deleteLater();
 }
 
 void Quendel::StateManager_ToastEvent(NoticeType type, const std::optional<std::string>& text) {

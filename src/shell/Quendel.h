@@ -2,6 +2,8 @@
 // The shell page: the frame that shows the start-up pages and then the main page, and above it
 // the layers every page shares: the toast cards and the busy overlay.
 #include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -121,7 +123,7 @@ class Quendel : public QObject {
   SubscriptionId requestSubscription_{};
   bool homeReached_ = false;
   CallerIDService callerID_;
-  QQuickWindow* secondDisplay_ = nullptr;
+  QPointer<QQuickWindow> secondDisplay_;
 };
 
 }  // namespace velk

@@ -12,6 +12,7 @@ Item {
 
     Loader {
         id: frame
+        objectName: "frame"
         anchors.fill: parent
         source: shell.frameSource
         onLoaded: {

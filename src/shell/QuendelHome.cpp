@@ -135,7 +135,6 @@ QCoro::Task<> Quendel::StartAppWindowAsync() {
       co_return;
     }
     window->setTitle(QStringLiteral("Customer Facing Display"));
-    connect(window, &QObject::destroyed, this, [this] { secondDisplay_ = nullptr; });
     secondDisplay_ = window;
   }
   if (!secondDisplay_->isVisible()) {

@@ -79,6 +79,8 @@ QCoro::Task<> SetupViewModel::StartPOSAsync() {
     StartupExit::Quit();
     co_return;
   }
+  // The order server's address is known only now: a name still missing is asked for again.
+  Globals::RefreshTerminalName();
   StateManager::SetSetupState(SETUP_STATE::FETCH_DATA);
 }
 

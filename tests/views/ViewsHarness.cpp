@@ -43,14 +43,23 @@ void MessageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
   if (previousHandler) previousHandler(type, context, message);
 }
 
-// One screen of 1366 x 768 for the offscreen platform.
+// Screens of 1366 x 768 for the offscreen platform: one, or two at the same place (as Xvfb gives
+// them) when the program is built with VELKPOS_TEST_SCREENS=2.
 std::string WriteScreenConfig() {
+#if defined(VELKPOS_TEST_SCREENS) && VELKPOS_TEST_SCREENS == 2
+  const char* second = R"(, {"name": "Screen1", "x": 0, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96,)"
+                       R"( "logicalBaseDpi": 96, "dpr": 1})";
+#else
+  const char* second = "";
+#endif
   const auto path = std::filesystem::temp_directory_path() / ("velkpos-screens-" + std::to_string(getpid()) + ".json");
   QFile f(QString::fromStdString(path.string()));
   if (f.open(QIODevice::WriteOnly)) {
     f.write(R"({"synchronousWindowSystemEvents": true, "windowFrameMargins": false, "screens": [)"
             R"({"name": "Screen0", "x": 0, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96,)"
-            R"( "logicalBaseDpi": 96, "dpr": 1}]})");
+            R"( "logicalBaseDpi": 96, "dpr": 1})");
+    f.write(second);
+    f.write("]}");
   }
   return path.string();
 }
