@@ -1,3 +1,4 @@
+#include "model/core/Utf8.h"
 #include "model/Globals.h"
 
 #include <algorithm>
@@ -96,24 +97,6 @@ std::optional<std::vector<uint8_t>> ParseMachineId(std::string_view text) {
   }
   if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; })) return std::nullopt;
   return bytes;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | (cp >> 18));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
 }
 
 int HexValue(char c) {

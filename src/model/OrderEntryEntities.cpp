@@ -1,3 +1,4 @@
+#include "model/core/Utf8.h"
 #include "model/OrderEntryEntities.h"
 
 #include <algorithm>
@@ -22,19 +23,6 @@ std::shared_ptr<const TerminalSetting> Settings() {
   static const auto defaults = std::make_shared<const TerminalSetting>();
   auto s = Globals::TerminalSettings();
   return s ? std::shared_ptr<const TerminalSetting>(std::move(s)) : defaults;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
 }
 
 }  // namespace

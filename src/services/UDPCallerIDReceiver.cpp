@@ -1,3 +1,4 @@
+#include "model/core/Utf8.h"
 #include "services/UDPCallerIDReceiver.h"
 
 #include <arpa/inet.h>
@@ -126,24 +127,6 @@ constexpr int8_t Base64Value(uint8_t c) {
   if (c == '+') return 62;
   if (c == '/') return 63;
   return -1;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | (cp >> 18));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
 }
 
 // UTF-16 code units to UTF-8; an unpaired surrogate becomes U+FFFD.
