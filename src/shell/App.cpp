@@ -15,7 +15,10 @@
 #include "services/Bridge.h"
 #include "services/CommunicationOrder.h"
 #include "services/UDPEventManager.h"
+#include "shell/BranchImageProvider.h"
 #include "shell/CompanionLauncher.h"
+#include "shell/LoginViewModel.h"
+#include "shell/MainPage.h"
 #include "shell/PageRegistry.h"
 #include "shell/QtImageCodec.h"
 #include "shell/WebPage.h"
@@ -83,6 +86,8 @@ App::App(int& argc, char** argv) : QGuiApplication(argc, argv) {
   // Pictures of the reference data (logos, Base64 images) are decoded by Qt's image library.
   Globals::SetPictureDecoder(std::make_shared<QtImageCodec>());
   RegisterWebPages();
+  RegisterMainPages();
+  StateManager::SetNotificationFeed(OrderServerNotificationFeed());
   Globals::SetTerminalNameService(CommunicationOrder::TerminalNames());
   // A LAN EXIT ends the event loop (windows and files closed in order), from any thread.
   UDPEventManager::SetExitHook([] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection); });
@@ -135,9 +140,12 @@ void App::OnLaunched() {
   Globals::SetIsConnectedToInternet(network_->Current() == NetworkStatus::Reachability::Online);
 }
 
+void App::PrepareEngine(QQmlEngine* engine) { BranchImageProvider::InstallOn(engine); }
+
 int App::Run() {
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   engine_ = std::make_unique<QQmlApplicationEngine>();
+  PrepareEngine(engine_.get());
   engine_->load(ModuleUrl(QStringLiteral("Main.qml")));
   if (engine_->rootObjects().isEmpty()) return 1;
   auto* window = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());

@@ -14,6 +14,8 @@ class QQmlApplicationEngine;
 class QQuickWindow;
 class QWindow;
 
+class QQmlEngine;
+
 namespace velk {
 
 class BridgeServer;
@@ -37,6 +39,8 @@ class App : public QGuiApplication {
   // showFullScreen alone leaves the old size); kept so on every size or visibility change; the
   // close request refused.
   static void ConfigureMainWindow(QWindow* window);
+  // What every QML engine of the terminal needs before it loads a page (image providers).
+  static void PrepareEngine(QQmlEngine* engine);
 
   // Listens for the companion program (the socket of Bridge::DefaultSocketPath). Its connection
   // is Bridge::Connection(); Bridge::Connected and Bridge::Disconnected tell when it comes and

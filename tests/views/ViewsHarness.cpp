@@ -80,6 +80,7 @@ void SetUpProcess(int& argc, char** argv) {
   app = new App(argc, argv);
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   engine = new QQmlEngine();
+  App::PrepareEngine(engine);
 }
 
 void TearDownProcess() {

@@ -55,6 +55,12 @@ GLYPHS = {
     0xF323: ("user", "seat"),
     0xF325: ("list", "list view"),
     0xF324: ("th-large", "grid view"),
+    0xF3B0: ("bell-o", "notifications"),
+    0xF3B1: ("language", "language switch"),
+    0xF3B2: ("list-alt", "orders overview"),
+    0xF3B3: ("table", "dine-in at tables"),
+    0xF3B4: ("inbox", "cash drawer (no sale)"),
+    0xF3B5: ("user-circle", "signed-in staff member"),
     # Symbol-font code points carried by branch data (menus, categories, buttons,
     # payment types). Chosen for what the data uses them for.
     0xE799: ("moon-o", "menu: dinner"),
