@@ -13,7 +13,7 @@ PACKAGES=(
   qml6-module-qtquick-dialogs qml6-module-qt-labs-qmlmodels qt6-serialport-dev
   qt6-multimedia-dev qt6-l10n-tools qt6-tools-dev qt6-webengine-dev qml6-module-qtwebengine
   qcoro-qt6-dev nlohmann-json3-dev libcurl4-openssl-dev libzxing-dev libcpp-httplib-dev
-  libfmt-dev xvfb xauth fonts-dejavu-core fonts-noto-cjk socat
+  libfmt-dev xvfb xauth xdotool fonts-dejavu-core fonts-noto-cjk socat
 )
 NO_RECOMMENDS=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 

@@ -6,6 +6,10 @@
 #
 #   scripts/run.sh            build and run
 #   RUN_SECONDS=60 scripts/run.sh   (no display) how long to run before the screenshot
+#
+# Without a display nobody can type the set-up login, so the terminal is set up for the demo
+# branch beforehand and the welcome page's Start button is tapped for you: the screenshot shows
+# the home page.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$(pwd)"
@@ -50,8 +54,24 @@ echo "Terminal set-up: log in with user name \"demo\" and password \"demo\"; lea
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   "$ROOT/build/src/app/velkpos"
 else
+  if [ ! -f "$DEMO/data/terminal" ]; then
+    # What terminal set-up writes for the demo login and the first branch.
+    umask 077
+    python3 - "$ROOT/tools/standins/demo/branch.json" > "$DEMO/data/terminal" <<'PY'
+import json, sys
+branch = json.load(open(sys.argv[1], encoding="utf-8"))
+print(json.dumps({"CompanyID": branch["Company"]["ID"], "BranchID": branch["Branches"][0]["ID"],
+                  "LocalServerIP": "127.0.0.1:5000"}))
+PY
+    umask 022
+  fi
   export VELKPOS_SCREENSHOT="$DEMO/screen.png"
   export VELKPOS_SCREENSHOT_AFTER="${RUN_SECONDS:-20}"
-  xvfb-run -a -s '-screen 0 1366x768x24' "$ROOT/build/src/app/velkpos" || true
+  # The welcome page's Start button, on the 1366 x 768 screen.
+  xvfb-run -a -s '-screen 0 1366x768x24' bash -c '
+    "$1" & app=$!
+    sleep 8
+    xdotool mousemove 1132 552 click 1 || true
+    wait $app' _ "$ROOT/build/src/app/velkpos" || true
   echo "Screenshot: $DEMO/screen.png"
 fi

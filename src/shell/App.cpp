@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <atomic>
+
 #include "data/LoggingService.h"
 #include "data/TelemetrySink.h"
 #include "model/Globals.h"
@@ -27,7 +29,9 @@
 namespace velk {
 namespace {
 
-// Keeps a window full screen and refuses its close request.
+std::atomic<bool> quitting{false};
+
+// Keeps a window full screen and refuses its close request, unless the application is ending.
 class MainWindowGuard final : public QObject {
  public:
   explicit MainWindowGuard(QWindow* window) : QObject(window), window_(window) {
@@ -48,7 +52,7 @@ class MainWindowGuard final : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == window_) {
-      if (event->type() == QEvent::Close) {
+      if (event->type() == QEvent::Close && !quitting) {
         event->ignore();
         return true;
       }
@@ -90,7 +94,7 @@ App::App(int& argc, char** argv) : QGuiApplication(argc, argv) {
   StateManager::SetNotificationFeed(OrderServerNotificationFeed());
   Globals::SetTerminalNameService(CommunicationOrder::TerminalNames());
   // A LAN EXIT ends the event loop (windows and files closed in order), from any thread.
-  UDPEventManager::SetExitHook([] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection); });
+  UDPEventManager::SetExitHook([] { Quit(); });
 }
 
 App::~App() {
@@ -140,6 +144,16 @@ void App::OnLaunched() {
   Globals::SetIsConnectedToInternet(network_->Current() == NetworkStatus::Reachability::Online);
 }
 
+void App::Quit() {
+  quitting = true;
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+}
+
+bool App::Quitting() { return quitting; }
+
+void App::ResetQuitForTests() { quitting = false; }
+
 void App::PrepareEngine(QQmlEngine* engine) { BranchImageProvider::InstallOn(engine); }
 
 int App::Run() {
@@ -157,7 +171,7 @@ int App::Run() {
   if (window && !shot.isEmpty() && after > 0) {
     QTimer::singleShot(after * 1000, window, [window, shot] {
       window->grabWindow().save(shot);
-      QCoreApplication::quit();
+      Quit();
     });
   }
   return exec();

@@ -39,6 +39,11 @@ class App : public QGuiApplication {
   // showFullScreen alone leaves the old size); kept so on every size or visibility change; the
   // close request refused.
   static void ConfigureMainWindow(QWindow* window);
+  // Ends the application: the main windows let their close through (they refuse any other close
+  // request, and one refusal would cancel the quit), then the event loop ends. Any thread.
+  static void Quit();
+  static bool Quitting();
+  static void ResetQuitForTests();
   // What every QML engine of the terminal needs before it loads a page (image providers).
   static void PrepareEngine(QQmlEngine* engine);
 

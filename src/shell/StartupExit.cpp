@@ -1,6 +1,6 @@
 #include "shell/StartupExit.h"
 
-#include <QCoreApplication>
+#include "shell/App.h"
 
 #include <utility>
 
@@ -19,7 +19,7 @@ void StartupExit::Quit() {
     Hook()();
     return;
   }
-  QCoreApplication::quit();
+  App::Quit();
 }
 
 std::function<void()> StartupExit::SetHook(std::function<void()> hook) { return std::exchange(Hook(), std::move(hook)); }

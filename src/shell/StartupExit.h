@@ -1,6 +1,7 @@
 #pragma once
-// How the set-up and data-load pages end the application (the exemption refused, the data
-// load failed, their Exit buttons): the event loop is told to quit. Tests install their own.
+// How the terminal's pages end the application (the set-up exemption refused, the data load
+// failed, the Exit buttons of those pages and of the home page): the event loop is told to
+// quit. Tests install their own.
 #include <functional>
 
 namespace velk {

@@ -30,6 +30,12 @@ TEST(AppWindowTest, MainWindowFillsItsScreenAndRefusesToClose) {
   window->showNormal();  // leaving full screen: taken back
   window->resize(800, 600);
   EXPECT_TRUE(test::SpinUntil([&] { return window->geometry() == screen; }));
+
+  // The application's own ending is let through (a refused close would cancel the quit).
+  App::Quit();
+  EXPECT_TRUE(window->close());
+  EXPECT_FALSE(window->isVisible());
+  App::ResetQuitForTests();
 }
 
 class SampleViewModel : public _ViewModelBase {

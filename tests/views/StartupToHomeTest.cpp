@@ -23,6 +23,7 @@
 #include "shell/SetupViewModel.h"
 #include "shell/StartupExit.h"
 #include "shell/ThemeManager.h"
+#include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
 #include "standins/BranchCatalog.h"
 #include "standins/CloudServer.h"
@@ -99,6 +100,19 @@ TEST(StartupToHomeTest, AFreshTerminalWalksEveryStartUpStateToHome) {
   ASSERT_TRUE(test::SpinUntil([] { return StateManager::SetupState() == SETUP_STATE::HOME; }, std::chrono::seconds(30)));
   EXPECT_TRUE(test::SpinUntil([&] { return shell->frameName() == "HOME"; }));
   EXPECT_EQ(exits, 0);
+
+  // The main page shows the home page; a stay order, signed in at the prompt, opens ORDER.
+  QQuickItem* stay = nullptr;
+  ASSERT_TRUE(test::SpinUntil([&] { return (stay = page.Find("stayButton")) != nullptr; }));
+  EXPECT_EQ(StateManager::CurrentPOSState(), POS_STATE::HOME);
+  presenter->Then(testing::ScriptedPresenter::Passcode("1234"));
+  page.Tap(stay);
+  ASSERT_TRUE(test::SpinUntil([] { return StateManager::CurrentPOSState() == POS_STATE::ORDER; }));
+  ASSERT_TRUE(OrderManager::CurrentOrder());
+  EXPECT_EQ(OrderManager::CurrentOrder()->OrderType, std::string("stay"));
+  QQuickItem* placeholder = nullptr;
+  EXPECT_TRUE(test::SpinUntil([&] { return (placeholder = page.Find("placeholderName")) != nullptr; }));
+  if (placeholder) EXPECT_EQ(placeholder->property("text").toString(), "ORDER");
 
   // The terminal file holds the company, the branch and the address.
   std::ifstream in(LocalFolder::File("terminal"));

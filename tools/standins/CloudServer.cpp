@@ -243,7 +243,9 @@ void CloudServer::Seed(const Json&) {
   const std::string logo = Decoded(DemoLogoPng);
   const std::string picture = Decoded(DemoPicturePng);
   images_["/images/demo/logo.png"] = {logo, "image/png"};
-  for (const char* name : {"ad2", "ad3", "dumplings", "scallion-pancake", "beef-noodle-soup"})
+  // Every picture the demo branch names.
+  for (const char* name : {"ad2", "ad3", "dumplings", "scallion-pancake", "beef-noodle-soup", "spicy-beef-noodle-soup",
+                           "certificate-25", "certificate-50"})
     images_["/images/demo/" + std::string(name) + ".png"] = {picture, "image/png"};
 }
 
