@@ -395,6 +395,7 @@ TEST_F(MainPageTest, TheLanguageButtonSwitchesFramesAndTexts) {
   EXPECT_NE(button->property("text").toString(), english);
   EXPECT_TRUE(page->langEnabled());
   EXPECT_EQ(Globals::GetFilterString("language", ""), std::string("zh-Hant"));
+  shown.Screenshot("main-page-zh");
 
   QCoro::waitFor(page->LangAsync());
   EXPECT_EQ(AppLanguage::PrimaryLanguageOverride(), "en-US");
