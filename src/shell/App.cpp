@@ -22,7 +22,7 @@
 #include "shell/LoginViewModel.h"
 #include "shell/MainPage.h"
 #include "shell/PageRegistry.h"
-#include "shell/QtImageCodec.h"
+#include "picture/QtImageCodec.h"
 #include "shell/WebPage.h"
 #include "shell/core/CrashLog.h"
 

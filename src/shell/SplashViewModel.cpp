@@ -16,7 +16,7 @@
 #include "services/CommunicationOrder.h"
 #include "services/CommunicationPrinter.h"
 #include "shell/AlertSounds.h"
-#include "shell/QtImageCodec.h"
+#include "picture/QtImageCodec.h"
 #include "shell/QtUiDispatcher.h"
 #include "shell/core/StateManager.h"
 

@@ -1,4 +1,4 @@
-#include "shell/QtImageCodec.h"
+#include "picture/QtImageCodec.h"
 
 #include <QBuffer>
 #include <QByteArray>

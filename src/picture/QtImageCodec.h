@@ -10,7 +10,7 @@
 
 namespace velk {
 
-class QtImageCodec final : public ImageCodec {
+class QtImageCodec : public ImageCodec {
  public:
   // Throws std::runtime_error for bytes that are no picture.
   BitmapImage Decode(std::span<const uint8_t> bytes) const override;
