@@ -2,7 +2,8 @@
 // The cloud calls that a customer record makes itself. The cloud client installs its
 // implementation at start; until then every call fails as a failed exchange would.
 #include <memory>
-#include <mutex>
+
+#include "model/core/InstalledSlot.h"
 
 namespace velk {
 
@@ -19,25 +20,9 @@ class ICustomerApi {
 class CustomerApi {
  public:
   // Installs the implementation (null removes it); safe from any thread.
-  static void SetCustomerApi(std::shared_ptr<ICustomerApi> api) {
-    std::lock_guard lock(Mutex());
-    Slot() = std::move(api);
-  }
+  static void SetCustomerApi(std::shared_ptr<ICustomerApi> api) { InstalledSlot<ICustomerApi>::Set(std::move(api)); }
   // The installed implementation, or null.
-  static std::shared_ptr<ICustomerApi> GetCustomerApi() {
-    std::lock_guard lock(Mutex());
-    return Slot();
-  }
-
- private:
-  static std::mutex& Mutex() {
-    static std::mutex m;
-    return m;
-  }
-  static std::shared_ptr<ICustomerApi>& Slot() {
-    static std::shared_ptr<ICustomerApi> api;
-    return api;
-  }
+  static std::shared_ptr<ICustomerApi> GetCustomerApi() { return InstalledSlot<ICustomerApi>::Get(); }
 };
 
 }  // namespace velk

@@ -3,9 +3,10 @@
 // client installs its implementation at start; without one every call fails as a failed reply
 // would (no party, no move).
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
+
+#include "model/core/InstalledSlot.h"
 
 namespace velk {
 
@@ -23,29 +24,7 @@ class IOrderTableApi {
   virtual bool SetPartyTable(const std::optional<std::string>& partyID, const std::string& tableName) = 0;
 };
 
-class OrderTableApi {
- public:
-  // The installed implementation, or null.
-  static std::shared_ptr<IOrderTableApi> Get() {
-    std::lock_guard lock(Mutex());
-    return Slot();
-  }
-  // Installs an implementation (null removes it); returns the previous one.
-  static std::shared_ptr<IOrderTableApi> Set(std::shared_ptr<IOrderTableApi> api) {
-    std::lock_guard lock(Mutex());
-    Slot().swap(api);
-    return api;
-  }
-
- private:
-  static std::mutex& Mutex() {
-    static std::mutex m;
-    return m;
-  }
-  static std::shared_ptr<IOrderTableApi>& Slot() {
-    static std::shared_ptr<IOrderTableApi> api;
-    return api;
-  }
-};
+// Get and Set: the installed implementation.
+class OrderTableApi : public InstalledSlot<IOrderTableApi> {};
 
 }  // namespace velk

@@ -2,9 +2,10 @@
 // The order-server calls that a payout record makes itself. The order-server client installs
 // its implementation at start; until then every call fails as a failed reply would.
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
+
+#include "model/core/InstalledSlot.h"
 
 namespace velk {
 
@@ -23,25 +24,9 @@ class IPayoutApi {
 class PayoutApi {
  public:
   // Installs the implementation (null removes it); safe from any thread.
-  static void SetPayoutApi(std::shared_ptr<IPayoutApi> api) {
-    std::lock_guard lock(Mutex());
-    Slot() = std::move(api);
-  }
+  static void SetPayoutApi(std::shared_ptr<IPayoutApi> api) { InstalledSlot<IPayoutApi>::Set(std::move(api)); }
   // The installed implementation, or null.
-  static std::shared_ptr<IPayoutApi> GetPayoutApi() {
-    std::lock_guard lock(Mutex());
-    return Slot();
-  }
-
- private:
-  static std::mutex& Mutex() {
-    static std::mutex m;
-    return m;
-  }
-  static std::shared_ptr<IPayoutApi>& Slot() {
-    static std::shared_ptr<IPayoutApi> api;
-    return api;
-  }
+  static std::shared_ptr<IPayoutApi> GetPayoutApi() { return InstalledSlot<IPayoutApi>::Get(); }
 };
 
 }  // namespace velk
