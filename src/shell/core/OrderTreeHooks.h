@@ -3,11 +3,11 @@
 // current order. The tree itself lives in the application layer; it installs itself here when
 // it is created. Without one installed, the order manager simply has no tree to keep in step.
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "model/Order.h"
+#include "model/core/InstalledSlot.h"
 
 namespace velk {
 
@@ -24,29 +24,7 @@ class IOrderTree {
   virtual void MarkInvalid(const std::optional<std::string>& detailID) = 0;
 };
 
-class OrderTreeHooks {
- public:
-  // The installed tree, or null.
-  static std::shared_ptr<IOrderTree> Get() {
-    std::lock_guard lock(Mutex());
-    return Slot();
-  }
-  // Installs a tree (null removes it); returns the previous one.
-  static std::shared_ptr<IOrderTree> Set(std::shared_ptr<IOrderTree> tree) {
-    std::lock_guard lock(Mutex());
-    Slot().swap(tree);
-    return tree;
-  }
-
- private:
-  static std::mutex& Mutex() {
-    static std::mutex m;
-    return m;
-  }
-  static std::shared_ptr<IOrderTree>& Slot() {
-    static std::shared_ptr<IOrderTree> tree;
-    return tree;
-  }
-};
+// Get and Set: the installed tree.
+class OrderTreeHooks : public InstalledSlot<IOrderTree> {};
 
 }  // namespace velk
