@@ -299,7 +299,11 @@ TEST_F(MainPageTest, TappingANotificationMarksItReadAndOpensItsPage) {
   SignInAs(Mia);
   QCoro::waitFor(page.NotificationItemAsync(online));
   EXPECT_TRUE(online->IsRead);
-  EXPECT_NE(Last().Path.find("mark-read/n-1"), std::string::npos) << Last().Path;
+  // The order server is told on a worker.
+  EXPECT_TRUE(test::SpinUntil([&] {
+    const auto last = Server().LastRequest();
+    return last && last->Path.find("mark-read/n-1") != std::string::npos;
+  }));
   EXPECT_EQ(StateManager::CurrentPOSState(), POS_STATE::ONLINEORDER);
   EXPECT_EQ(StateManager::GetNavigationParam("OrderID"), std::string("ext-1"));
   EXPECT_TRUE(page.notificationOpen());

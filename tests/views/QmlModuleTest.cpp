@@ -12,7 +12,9 @@
 #include <stdexcept>
 
 #include "ViewsHarness.h"
+#include "shell/MainPage.h"
 #include "shell/PageRegistry.h"
+#include "shell/WebPage.h"
 #include "shell/core/CrashLog.h"
 #include "shell/core/StateManager.h"
 
@@ -43,7 +45,10 @@ TEST(QmlModuleTest, StatesWithoutAPageShowAPlaceholderNamingThem) {
   PageRegistry::Register(POS_STATE::HELP, "PlaceholderPage.qml");
   EXPECT_TRUE(PageRegistry::IsRegistered(POS_STATE::HELP));
   EXPECT_EQ(PageRegistry::StateName(POS_STATE::CUSTOMERHISTORY), "CUSTOMERHISTORY");
+  // The application's own pages again, for the tests that follow in this process.
   PageRegistry::ResetForTests();
+  RegisterWebPages();
+  RegisterMainPages();
 
   test::ShownPage page("PlaceholderPage.qml", {{"stateName", "SPLIT"}});
   ASSERT_TRUE(page.Find("placeholderName"));
