@@ -42,13 +42,6 @@ Seams& S() {
   return s;
 }
 
-QCoro::Task<> TimerWait(std::chrono::milliseconds time) {
-  QTimer timer;
-  timer.setSingleShot(true);
-  timer.start(time);
-  co_await timer;
-}
-
 const char* TerminalTypeName(CreditTerminalType t) {
   switch (t) {
     case CreditTerminalType::Dejavoo: return "Dejavoo";
@@ -150,7 +143,7 @@ QCoro::Task<> InitializationPage::LoadProfileAsync() {
   }
   for (int waits = 0; waits < 15 && !Bridge::Connection(); ++waits) {
     // (a named task: g++ 12 mishandles a temporary chosen by ?: inside co_await)
-    QCoro::Task<> pause = wait ? wait(std::chrono::seconds(1)) : TimerWait(std::chrono::seconds(1));
+    QCoro::Task<> pause = wait ? wait(std::chrono::seconds(1)) : QCoro::sleepFor(std::chrono::seconds(1));
     co_await pause;
     if (!guard) co_return;
   }

@@ -131,7 +131,6 @@ void LoginViewModel::UpdateNotificationFilter() {
   size_t count = 0;
   for (const auto& n : unread) count += n && !n->IsRead ? 1 : 0;
   SetNotificationCount(std::to_string(count));
-  list_.Reset({});
   const auto source = showHistory_ ? CommunicationOrder::GetNotifications(true) : unread;
   const int mask = FilterMask();
   std::vector<std::shared_ptr<NotificationDTO>> shown;

@@ -71,13 +71,6 @@ NotificationTarget TargetOf(const NotificationDTO& n) {
   return {};
 }
 
-QCoro::Task<> Wait(std::chrono::milliseconds time) {
-  QTimer timer;
-  timer.setSingleShot(true);
-  timer.start(time);
-  co_await timer;
-}
-
 }  // namespace
 
 void RegisterMainPages() { PageRegistry::Register(POS_STATE::HOME, QStringLiteral("HomePage.qml")); }
@@ -144,15 +137,15 @@ void MainPage::ListenToEvents() {
   // The LAN events arrive on the thread that delivers the message.
   QPointer<MainPage> self(this);
   dataSub_ = UDPEventManager::DataInvalidatedEvent.Subscribe([self](const void*) {
-    if (self) self->PostToUi([self] { if (self) self->DataInvalidated(); });
+    if (self) self->PostToUi([self] { self->DataInvalidated(); });
   });
   notificationSub_ = UDPEventManager::NotificationUpdateEvent.Subscribe(
       [self](const void*, const NotificationEventArgs& e) {
         if (!self) return;
-        self->PostToUi([self, count = e.NotificationDotMessage] { if (self) self->NotificationUpdate(count); });
+        self->PostToUi([self, count = e.NotificationDotMessage] { self->NotificationUpdate(count); });
       });
   homeSub_ = UDPEventManager::ReturnHomeEvent.Subscribe([self](const void*) {
-    if (self) self->PostToUi([self] { if (self) self->ReturnHome(); });
+    if (self) self->PostToUi([self] { self->ReturnHome(); });
   });
   // The order manager's own state handler runs after this page's.
   OrderManager::ListenForStateChanges();
@@ -294,7 +287,7 @@ QCoro::Task<> MainPage::LangAsync() {
     Q_EMIT activeFrameChanged();
     Globals::SetFilterString("language", AppLanguage::PrimaryLanguageOverride());
     const std::chrono::milliseconds settle(languageSettleMs.load());
-    co_await Wait(settle);
+    co_await QCoro::sleepFor(settle);
     if (!self) co_return;
     ReloadFrame(QVariant(true));
   }

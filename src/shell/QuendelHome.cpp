@@ -7,7 +7,6 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QTimer>
 
 #include <QCoroTimer>
 
@@ -28,13 +27,6 @@ namespace {
 std::mutex hookMutex;
 std::function<void()> callerIdStarter;
 std::atomic<int64_t> soundGapMs{5000};
-
-QCoro::Task<> Wait(std::chrono::milliseconds time) {
-  QTimer timer;
-  timer.setSingleShot(true);
-  timer.start(time);
-  co_await timer;
-}
 
 }  // namespace
 
@@ -189,7 +181,7 @@ QCoro::Task<> Quendel::PlayOOSound() {
   const int count = settings ? settings->NotificationPlayCount : 0;
   for (int i = 0; i <= count; ++i) {
     sound->Play();
-    co_await Wait(std::chrono::milliseconds(soundGapMs.load()));
+    co_await QCoro::sleepFor(std::chrono::milliseconds(soundGapMs.load()));
   }
 }
 

@@ -47,7 +47,7 @@ QCoro::Task<> Splash::PrepareDataAsync() {
   loading_ = false;
   if (ok) {
     FinalizeInit();
-  } else {
+  } else if (!failureShown_) {
     failureShown_ = true;
     Q_EMIT failureShownChanged();
   }
@@ -71,16 +71,8 @@ void Splash::retry() {
   Guarded([&] { Launch(Retry_ClickAsync()); });
 }
 
-QCoro::Task<> Splash::Retry_ClickAsync() {
-  if (loading_) co_return;
-  loading_ = true;
-  QPointer<Splash> self(this);
-  auto loading = viewModel_.LoadDataAsync();
-  const bool ok = co_await std::move(loading);
-  if (!self) co_return;
-  loading_ = false;
-  if (ok) FinalizeInit();
-}
+// The same load again; the failure box, already shown, stays.
+QCoro::Task<> Splash::Retry_ClickAsync() { return PrepareDataAsync(); }
 
 void Splash::exit() {
   Guarded([] { StartupExit::Quit(); });

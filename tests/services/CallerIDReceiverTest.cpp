@@ -17,6 +17,7 @@
 
 #include "data/TelemetrySink.h"
 #include "services/UDPCallerIDReceiver.h"
+#include "support/Loopback.h"
 
 namespace velk {
 namespace {
@@ -46,18 +47,6 @@ TEST(CallerIDDecoding, Utf7AsRfc2152DefinesItAndLeniently) {
       {std::string("a\0b", 3), std::string("a\0b", 3)},
   };
   for (const auto& row : rows) EXPECT_EQ(Decode(row.bytes), row.text) << row.bytes;
-}
-
-// A datagram from an ephemeral port on the loopback interface.
-void SendTo(uint16_t port, std::string_view bytes) {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(port);
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to), ssize_t(bytes.size()));
-  ::close(fd);
 }
 
 class CallerIDReceiverTest : public ::testing::Test {
@@ -103,10 +92,10 @@ TEST_F(CallerIDReceiverTest, DatagramsLongerThanFourBytesAreRaised) {
   UDPCallerIDReceiver::StartListening();  // already listening: nothing new
   EXPECT_EQ(UDPCallerIDReceiver::BoundPort(), port);
 
-  SendTo(port, "1234");
-  SendTo(port, "\xFF\x80+!\xC3");  // garbage is still text
-  SendTo(port, "12345");
-  SendTo(port, "+ZeVnLIqe- 5035550143");
+  test::SendLoopbackDatagram(port, "1234");
+  test::SendLoopbackDatagram(port, "\xFF\x80+!\xC3");  // garbage is still text
+  test::SendLoopbackDatagram(port, "12345");
+  test::SendLoopbackDatagram(port, "+ZeVnLIqe- 5035550143");
   const auto texts = WaitFor(3);
   EXPECT_EQ(texts, (std::vector<std::string>{"\u00FF\u0080!\u00C3", "12345", "\u65E5\u672C\u8A9E 5035550143"}));
   EXPECT_EQ(UDPCallerIDReceiver::ReceivedMessage(), "\u65E5\u672C\u8A9E 5035550143");
@@ -123,8 +112,8 @@ TEST_F(CallerIDReceiverTest, AFailingSubscriberDoesNotEndTheLoop) {
     if (text == "first call") throw std::runtime_error("display busy");
   });
   const uint16_t port = Start();
-  SendTo(port, "first call");
-  SendTo(port, "second call");
+  test::SendLoopbackDatagram(port, "first call");
+  test::SendLoopbackDatagram(port, "second call");
   EXPECT_EQ(WaitFor(2), (std::vector<std::string>{"first call", "second call"}));
   const auto events = sink->Events();
   ASSERT_EQ(events.size(), 1u);
@@ -156,7 +145,7 @@ TEST_F(CallerIDReceiverTest, APortInUseIsReportedAndALaterStartWorks) {
   UDPCallerIDReceiver::SetListenEndpointForTests("127.0.0.1", 0);
   const uint16_t port = Start();
   ASSERT_NE(port, 0);
-  SendTo(port, "after a failure");
+  test::SendLoopbackDatagram(port, "after a failure");
   EXPECT_EQ(WaitFor(1), (std::vector<std::string>{"after a failure"}));
 }
 

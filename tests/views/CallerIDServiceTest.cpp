@@ -26,6 +26,7 @@
 #include "services/UDPCallerIDReceiver.h"
 #include "shell/CallerIDService.h"
 #include "shell/core/StateManager.h"
+#include "support/Loopback.h"
 
 namespace velk {
 namespace {
@@ -61,17 +62,6 @@ struct PseudoModem {
     return text;
   }
 };
-
-void SendDatagram(uint16_t port, std::string_view bytes) {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(port);
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to), ssize_t(bytes.size()));
-  ::close(fd);
-}
 
 class CallerIDServiceTest : public ::testing::Test {
  protected:
@@ -205,8 +195,8 @@ TEST_F(CallerIDServiceTest, LanDatagramGivesACardAndTheReceiverIsStartedOnce) {
   EXPECT_EQ(UDPCallerIDReceiver::BoundPort(), port);
   EXPECT_EQ(UDPCallerIDReceiver::DataReceived.SubscriberCount(), 1u);
 
-  SendDatagram(port, std::string(21, '#') + "01 I S 0000 G A1 03/21 02:05 PM 503-555-0143 ANN SMITH|");
-  SendDatagram(port, std::string(21, '#') + "01 I S 0000 G A1 03/21 02:05 PM 555-0143 SHORT NUMBER");
+  test::SendLoopbackDatagram(port, std::string(21, '#') + "01 I S 0000 G A1 03/21 02:05 PM 503-555-0143 ANN SMITH|");
+  test::SendLoopbackDatagram(port, std::string(21, '#') + "01 I S 0000 G A1 03/21 02:05 PM 555-0143 SHORT NUMBER");
   ASSERT_TRUE(test::SpinUntil([&] { return Service().cards()->rowCount() == 1; }));
   test::Spin(100ms);
   ASSERT_EQ(Service().cards()->rowCount(), 1);
