@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "data/LoggingService.h"
 #include "model/Globals.h"
+#include "model/LoggingService.h"
 #include "model/RecordContext.h"
 #include "model/core/Culture.h"
 #include "model/core/Record.h"

@@ -12,6 +12,7 @@
 
 #include "model/BranchSettings.h"
 #include "model/Globals.h"
+#include "services/PrinterLogoHook.h"
 
 namespace velk {
 
@@ -39,13 +40,6 @@ class ImageHooks {
   // On the UI thread. The printer-logo text of a bitmap (Base64 of its PNG form); the empty
   // text for none.
   virtual QCoro::Task<std::string> ToBase64Async(std::shared_ptr<const BitmapImage> bitmap) = 0;
-};
-
-class PrinterLogoHook {
- public:
-  virtual ~PrinterLogoHook() = default;
-  // Hands the printer-logo text to the companion service (the empty text means no logo).
-  virtual void InitLogo(const std::string& base64Png) = 0;
 };
 
 }  // namespace velk

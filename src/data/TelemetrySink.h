@@ -1,7 +1,6 @@
 #pragma once
-// The telemetry service: one operation, track event (a name and text properties), callable
-// from any thread, returning at once and never throwing. Events go to a sink; the default sink
-// appends JSON lines to a bounded file in the local folder from a background writer.
+// The default telemetry sink: JSON lines appended to a bounded file in the local folder from a
+// background writer, and the start of the telemetry service with it (TelemetryService::Start).
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -15,17 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "model/TelemetryService.h"
+
 namespace velk {
-
-// Properties of one event in the order they were added; a value may be missing.
-using TelemetryProperties = std::vector<std::pair<std::string, std::optional<std::string>>>;
-
-class TelemetrySink {
- public:
-  virtual ~TelemetrySink() = default;
-  // Must return promptly, accept calls from any thread and never throw.
-  virtual void TrackEvent(const std::string& name, const TelemetryProperties& properties) noexcept = 0;
-};
 
 // Appends one JSON object per line: {"time":"<UTC ISO time>","name":...,"properties":{...}}
 // (a missing value as null). The caller only formats the line and queues it; a background
@@ -72,42 +63,6 @@ class FileTelemetrySink final : public TelemetrySink {
   std::size_t fileBytes_ = 0;
   bool reportedFailure_ = false;
   std::thread thread_;
-};
-
-// Keeps every event in memory (tests and diagnostics).
-class RecordingTelemetrySink final : public TelemetrySink {
- public:
-  struct Event {
-    std::string Name;
-    TelemetryProperties Properties;
-    friend bool operator==(const Event&, const Event&) = default;
-  };
-  void TrackEvent(const std::string& name, const TelemetryProperties& properties) noexcept override;
-  std::vector<Event> Events() const;
-  void Clear();
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<Event> events_;
-};
-
-// The process's telemetry service. Until it is started (or a sink is set) events are dropped.
-class TelemetryService {
- public:
-  struct StartResult {
-    bool Started = false;
-    std::string Message;  // why not, for the operator; never holds a secret
-  };
-  // Starts the default sink in the local folder, keyed by the application secret of this build
-  // (the test secret for test builds), both installation settings. A missing secret, or one that
-  // is not a 36-character GUID text, leaves telemetry off.
-  static StartResult Start(const std::optional<std::string>& productionSecret,
-                           const std::optional<std::string>& testSecret, bool testBuild);
-  // Hands the event to the sink; never blocks on I/O and never throws.
-  static void TrackEvent(const std::string& name, const TelemetryProperties& properties) noexcept;
-  static std::shared_ptr<TelemetrySink> Sink();
-  // Replaces the sink (tests: a RecordingTelemetrySink); null turns telemetry off.
-  static void SetSink(std::shared_ptr<TelemetrySink> sink);
 };
 
 // True for a GUID in its 36-character text form (8-4-4-4-12 hexadecimal digits).

@@ -11,11 +11,11 @@
 
 #include "model/Certificate.h"
 #include "model/Enums.h"
+#include "model/core/ColorParse.h"
 #include "model/core/DateTime.h"
 #include "model/core/Decimal.h"
 #include "model/core/Record.h"
 #include "model/core/VelkModelBase.h"
-#include "shell/core/ColorParse.h"
 
 namespace velk {
 

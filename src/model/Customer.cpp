@@ -4,11 +4,11 @@
 #include <array>
 
 #include "model/BranchSettings.h"
+#include "model/CustomerApi.h"
 #include "model/RecordContext.h"
 #include "model/core/Culture.h"
 #include "model/utils/CollectionUtil.h"
 #include "model/utils/StringUtil.h"
-#include "services/CustomerApi.h"
 
 namespace velk {
 namespace {

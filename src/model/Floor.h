@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "model/core/ColorParse.h"
 #include "model/core/DateTime.h"
 #include "model/core/Decimal.h"
 #include "model/core/Record.h"
 #include "model/core/VelkModelBase.h"
-#include "shell/core/ColorParse.h"
 
 namespace velk {
 

@@ -11,14 +11,13 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
-#include "data/LoggingService.h"
 #include "model/LocalFolder.h"
+#include "model/LoggingService.h"
 #include "model/RecordContext.h"
+#include "model/ToastEvents.h"
 #include "model/core/Base64.h"
 #include "model/core/Culture.h"
 #include "model/utils/StringUtil.h"
-#include "services/Bridge.h"
-#include "shell/core/StateManager.h"
 
 namespace velk::i18n {
 const std::vector<std::pair<std::string_view, std::string_view>>& EmbeddedTables();
@@ -605,13 +604,6 @@ void Globals::SetTerminalNameService(std::shared_ptr<TerminalNameService> servic
   State().nameService = std::move(service);
 }
 
-QCoro::Task<bool> Globals::SendToBridgeAsync(std::string arg, std::vector<std::pair<std::string, std::string>> valueSets) {
-  return Bridge::SendToBridgeAsync(std::move(arg), std::move(valueSets));
-}
-QCoro::Task<std::optional<std::string>> Globals::RequestFromBridgeAsync(std::string arg) {
-  return Bridge::RequestFromBridgeAsync(std::move(arg));
-}
-
 void Globals::CreateLogAsync(const std::string& logtitle, const Text& message, const Text& message2,
                              const Text& message3) {
   try {
@@ -731,7 +723,7 @@ void Globals::LoadTerminalSettingsAsync() {
     if (!text) return;
     SetTerminalSettings(TerminalSetting::FromFileText(*text));
   } catch (const std::exception& e) {
-    StateManager::ErrorToastEvent(GetTranslatedString(std::string("FailedLoadTerminal")), std::string(e.what()));
+    ToastEvents::ErrorToastEvent(GetTranslatedString(std::string("FailedLoadTerminal")), std::string(e.what()));
   }
 }
 
@@ -743,7 +735,7 @@ bool Globals::UpdateTerminalSettingsAsync(const std::shared_ptr<TerminalSetting>
     LoadTerminalSettingsAsync();
     return true;
   } catch (const std::exception&) {
-    StateManager::ErrorToastEvent(GetTranslatedString(std::string("FailedSaveTerminal")));
+    ToastEvents::ErrorToastEvent(GetTranslatedString(std::string("FailedSaveTerminal")));
     return false;
   }
 }

@@ -244,7 +244,8 @@ class Globals {
 
   // --- Companion process. The channel and its connection live in services/Bridge.h; these
   // are its two requests (Bridge::SendToBridgeAsync, Bridge::RequestFromBridgeAsync): started
-  // on the UI thread, they resume there and never throw.
+  // on the UI thread, they resume there and never throw. Defined beside the channel
+  // (services/GlobalsBridge.cpp).
   static QCoro::Task<bool> SendToBridgeAsync(std::string arg,
                                              std::vector<std::pair<std::string, std::string>> valueSets = {});
   static QCoro::Task<std::optional<std::string>> RequestFromBridgeAsync(std::string arg);

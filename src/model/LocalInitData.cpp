@@ -1,7 +1,7 @@
 #include "model/LocalInitData.h"
 
 #include "model/Globals.h"
-#include "shell/core/StateManager.h"
+#include "model/ToastEvents.h"
 
 namespace velk {
 
@@ -17,7 +17,7 @@ bool LocalInitData::IsValid() const {
   };
   for (const auto& r : required) {
     if (!r.present) {
-      StateManager::ErrorToastEvent(Globals::GetTranslatedString(r.key));
+      ToastEvents::ErrorToastEvent(Globals::GetTranslatedString(r.key));
       return false;
     }
   }

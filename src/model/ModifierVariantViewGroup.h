@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "model/Modifiers.h"
+#include "model/core/ColorParse.h"
 #include "model/core/VelkModelBase.h"
-#include "shell/core/ColorParse.h"
 
 namespace velk {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "model/Menu.h"
+#include "model/core/ColorParse.h"
 #include "model/core/Decimal.h"
 #include "model/core/Record.h"
 #include "model/core/VelkModelBase.h"
-#include "shell/core/ColorParse.h"
 
 namespace velk {
 

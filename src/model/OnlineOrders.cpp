@@ -3,9 +3,9 @@
 #include <array>
 
 #include "model/Globals.h"
+#include "model/NotificationApi.h"
 #include "model/OrderStrings.h"
 #include "model/core/Culture.h"
-#include "services/NotificationApi.h"
 
 namespace velk {
 namespace {

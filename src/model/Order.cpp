@@ -6,10 +6,10 @@
 #include "model/BranchSettings.h"
 #include "model/Globals.h"
 #include "model/OrderStrings.h"
+#include "model/OrderTableApi.h"
 #include "model/PaymentStrings.h"
 #include "model/RecordContext.h"
 #include "model/core/Culture.h"
-#include "services/OrderTableApi.h"
 
 namespace velk {
 namespace {

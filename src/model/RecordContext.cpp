@@ -4,8 +4,9 @@
 #include <mutex>
 #include <vector>
 
+#include "model/SessionState.h"
+#include "model/core/AppLanguage.h"
 #include "model/core/Guid.h"
-#include "shell/core/StateManager.h"
 
 namespace velk {
 namespace {
@@ -42,8 +43,8 @@ RecordContext RecordContext::Live() {
   RecordContext c;
   c.Now = [] { return DateTime::Now(); };
   c.NewGuid = [] { return velk::NewGuid(); };
-  c.CurrentStaff = [] { return StateManager::CurrentStaff(); };
-  c.CurrentLanguage = [] { return StateManager::CurrentLanguage(); };
+  c.CurrentStaff = [] { return SessionState::CurrentStaff(); };
+  c.CurrentLanguage = [] { return AppLanguage::CurrentLanguage(); };
   c.TerminalName = [] {
     std::function<std::optional<std::string>()> f;
     {

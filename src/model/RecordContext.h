@@ -1,8 +1,8 @@
 #pragma once
 // The shared state that record constructors and operations read: the clock, new identifiers,
 // the signed-in staff member, the display language, this terminal's name and the reference data.
-// By default every hook reads the live state (StateManager, Globals, BranchData); tests pin them
-// with ScopedRecordContext.
+// By default every hook reads the live state (SessionState, AppLanguage, Globals, BranchData);
+// tests pin them with ScopedRecordContext.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,8 +18,8 @@ struct Staff;
 struct RecordContext {
   std::function<DateTime()> Now;                       // local time
   std::function<std::string()> NewGuid;                // 32 lower-case hex digits
-  std::function<std::shared_ptr<Staff>()> CurrentStaff;  // StateManager.CurrentStaff
-  std::function<int()> CurrentLanguage;                // StateManager.CurrentLanguage: 1 English, 2 other
+  std::function<std::shared_ptr<Staff>()> CurrentStaff;  // SessionState::CurrentStaff
+  std::function<int()> CurrentLanguage;                // AppLanguage::CurrentLanguage: 1 English, 2 other
   std::function<std::optional<std::string>()> TerminalName;  // Globals.TerminalName
   std::function<const IBranchLookup&()> Branch;        // BranchData
 

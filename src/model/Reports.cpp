@@ -5,9 +5,9 @@
 #include "model/Globals.h"
 #include "model/OrderStrings.h"
 #include "model/PaymentStrings.h"
+#include "model/PayoutApi.h"
 #include "model/RecordContext.h"
 #include "model/Requests.h"
-#include "services/PayoutApi.h"
 
 namespace velk {
 

@@ -19,8 +19,8 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "data/LoggingService.h"
 #include "model/LocalFolder.h"
+#include "model/LoggingService.h"
 #include "model/core/Json.h"
 
 namespace velk {

@@ -1,9 +1,9 @@
 // Cloud operations on customers and the loyalty programme.
+#include "model/ToastEvents.h"
 #include "model/core/Culture.h"
 #include "model/utils/StringUtil.h"
 #include "services/CloudApiInternal.h"
 #include "services/CommunicationCloud.h"
-#include "shell/core/StateManager.h"
 
 namespace velk {
 
@@ -26,7 +26,7 @@ std::string LettersAndDigits(const OptString& text) {
 bool Accepted(const OptString& reply, bool showMessage = false) {
   if (!reply || reply->empty()) return false;
   const auto dto = json::Deserialize<CloudCommunicationDTO>(*reply);
-  if (showMessage && dto.Message && !dto.Message->empty()) StateManager::InfoToastEvent(dto.Message);
+  if (showMessage && dto.Message && !dto.Message->empty()) ToastEvents::InfoToastEvent(dto.Message);
   return dto.Code == 0;
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "data/LoggingService.h"
-#include "services/CustomerApi.h"
+#include "model/CustomerApi.h"
+#include "model/LoggingService.h"
 
 namespace velk::cloud_detail {
 

@@ -5,10 +5,10 @@
 #include "model/Globals.h"
 #include "model/LocalFolder.h"
 #include "model/RecordContext.h"
+#include "model/ToastEvents.h"
 #include "model/core/Culture.h"
 #include "services/CloudApiInternal.h"
 #include "services/CommunicationCloud.h"
-#include "shell/core/StateManager.h"
 
 namespace velk {
 
@@ -213,7 +213,7 @@ void CommunicationCloud::GetImage(const Images& file) {
     failures = 0;
   } catch (const std::exception& e) {
     ++failures;
-    StateManager::HandleLaterToastEvent(std::string(e.what()));
+    ToastEvents::HandleLaterToastEvent(std::string(e.what()));
   }
 }
 

@@ -10,8 +10,8 @@
 #include "model/Globals.h"
 #include "model/InstallationSettings.h"
 #include "model/LocalFolder.h"
+#include "model/ToastEvents.h"
 #include "services/CloudApiInternal.h"
-#include "shell/core/StateManager.h"
 
 namespace velk {
 
@@ -109,7 +109,7 @@ bool IsOk200(const http::Response& reply) { return reply.Completed && reply.Stat
 
 std::optional<std::string> TextOrToast(const http::Response& reply) {
   if (reply.IsSuccess()) return reply.Body.value_or(std::string());
-  StateManager::ErrorToastEvent(reply.Body.value_or(std::string()));
+  ToastEvents::ErrorToastEvent(reply.Body.value_or(std::string()));
   return std::nullopt;
 }
 
@@ -336,7 +336,7 @@ bool CommunicationCloud::PUT(std::string_view path, const Text& body, const Quer
   if (!IsOk200(reply)) return false;
   const Envelope env = ReadEnvelope(*reply.Body);
   if (RequireCode(env) == "0") return true;
-  StateManager::ErrorToastEvent(MessageText(env));
+  ToastEvents::ErrorToastEvent(MessageText(env));
   return false;
 }
 
@@ -374,14 +374,14 @@ std::optional<CommunicationCloud::Branches> CommunicationCloud::LoginAndGetAuth(
       }
       return login.Branches;
     }
-    if (dto.Message && !dto.Message->empty()) StateManager::ErrorToastEvent(dto.Message);
+    if (dto.Message && !dto.Message->empty()) ToastEvents::ErrorToastEvent(dto.Message);
     return Branches{};
   } catch (const std::exception& e) {
     LoggingService::LogCloudEvent(std::string("LoginAndGetAuth"), e);
   } catch (...) {
     LoggingService::LogCloudEvent(std::string("LoginAndGetAuth"), std::runtime_error("unknown failure"));
   }
-  StateManager::ErrorToastEvent(Globals::GetTranslatedString(std::string("UnableCommunicateServer")));
+  ToastEvents::ErrorToastEvent(Globals::GetTranslatedString(std::string("UnableCommunicateServer")));
   return std::nullopt;
 }
 

@@ -6,8 +6,7 @@
 #include <utility>
 
 #include "model/Globals.h"
-#include "shell/core/OrderManager.h"
-#include "shell/core/StateManager.h"
+#include "model/ToastEvents.h"
 
 namespace velk {
 
@@ -54,7 +53,7 @@ OptString TextOf(const http::Response& r) {
 }
 
 // The error toast of a failed reply: the server's body as it arrived, absent without a reply.
-void Toast(const http::Response& r) { StateManager::ErrorToastEvent(r.Body); }
+void Toast(const http::Response& r) { ToastEvents::ErrorToastEvent(r.Body); }
 
 OptString TextOrToast(const http::Response& r) {
   if (r.IsSuccess()) return TextOf(r);
@@ -259,7 +258,7 @@ OptString CommunicationOrder::OrderInvalidReason() {
   if (!text || text->empty()) return std::nullopt;
   const auto verdict = Decode<std::shared_ptr<OrderInvalidResponse>>(*text);
   if (!verdict || !verdict->Reason || verdict->Reason->empty()) return std::nullopt;
-  StateManager::ErrorToastEvent(verdict->Reason);
+  ToastEvents::ErrorToastEvent(verdict->Reason);
   return verdict->DetailID;
 }
 
@@ -271,11 +270,26 @@ OrderPtr CommunicationOrder::ReorderOrder(const OptString& orderID) {
 // ---------------------------------------------------------------------------
 // Locks.
 
+namespace {
+std::mutex currentOrderHookMutex;
+CommunicationOrder::CurrentOrderHook currentOrderHook;
+}  // namespace
+
+void CommunicationOrder::SetCurrentOrderHook(CurrentOrderHook hook) {
+  std::lock_guard lock(currentOrderHookMutex);
+  currentOrderHook = std::move(hook);
+}
+
 bool CommunicationOrder::LockOrder(const OptString& orderID) {
   const OrderPtr order = ReadOrder(GET("api/Order/lock/" + Segment(orderID)));
   // A refused lock, and a reply that names no order, leave the terminal without a current
   // order (releasing the one it held).
-  OrderManager::SetCurrentOrder(order);
+  CurrentOrderHook setCurrent;
+  {
+    std::lock_guard lock(currentOrderHookMutex);
+    setCurrent = currentOrderHook;
+  }
+  if (setCurrent) setCurrent(order);
   return order != nullptr;
 }
 

@@ -9,6 +9,7 @@
 // a reply that is not JSON of the expected shape throws json::JsonError to the caller.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -186,6 +187,11 @@ class CommunicationOrder {
   // order) releases and clears the current order and gives false.
   static bool LockOrder(const OptString& orderID);
   static bool UnlockOrder();
+  // How LockOrder sets the current order (the order it locked, or none): the order manager
+  // installs its own at start (OrderManager::ConnectOrderClient), tests too. Without one a lock
+  // only gives its answer. ResetForTests keeps it.
+  using CurrentOrderHook = std::function<void(OrderPtr)>;
+  static void SetCurrentOrderHook(CurrentOrderHook hook);
 
   // Creating orders.
   static OrderPtr CreateOrder(const OptString& orderType, int32_t guests, const OptString& customer,

@@ -4,14 +4,14 @@
 #include <mutex>
 
 #include "model/Globals.h"
+#include "model/NotificationApi.h"
+#include "model/OrderTableApi.h"
+#include "model/PayoutApi.h"
 #include "model/TerminalSetting.h"
+#include "model/ToastEvents.h"
 #include "services/CommunicationOrder.h"
 #include "services/CommunicationOrderInternal.h"
 #include "services/CommunicationPrinter.h"
-#include "services/NotificationApi.h"
-#include "services/OrderTableApi.h"
-#include "services/PayoutApi.h"
-#include "shell/core/StateManager.h"
 
 namespace velk {
 
@@ -33,7 +33,7 @@ T ShiftCall(F&& call, T failure) {
   try {
     return call();
   } catch (const std::exception&) {
-    StateManager::ErrorToastEvent(Globals::GetTranslatedString("FailedRetrieveShift"));
+    ToastEvents::ErrorToastEvent(Globals::GetTranslatedString("FailedRetrieveShift"));
     return failure;
   }
 }

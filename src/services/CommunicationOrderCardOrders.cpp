@@ -2,10 +2,11 @@
 // house-account credit. Methods without an id act on the card order this terminal holds.
 #include <exception>
 
-#include "data/LoggingService.h"
+#include "model/LoggingService.h"
+#include "model/SessionState.h"
+#include "model/ToastEvents.h"
 #include "services/CommunicationOrder.h"
 #include "services/CommunicationOrderInternal.h"
-#include "shell/core/StateManager.h"
 
 namespace velk {
 
@@ -24,7 +25,7 @@ CardOrderPtr CatchingRead(const std::string& path) {
   try {
     return ReadCardOrder(CO::GET(path));
   } catch (const std::exception&) {
-    StateManager::ErrorToastEvent(std::string(ReadFailed));
+    ToastEvents::ErrorToastEvent(std::string(ReadFailed));
     return nullptr;
   }
 }
@@ -40,7 +41,7 @@ std::vector<std::shared_ptr<GiftCardOrderDTO>> CO::GetCardOrders(const DateTime&
     return ReadList<GiftCardOrderDTO>(GET("api/CardOrder/orders", {{"start", start}, {"end", end}}));
   } catch (const std::exception& e) {
     LoggingService::LogCloudEvent(std::string("GetCardOrders"), e);
-    StateManager::ErrorToastEvent(std::string(ReadFailed));
+    ToastEvents::ErrorToastEvent(std::string(ReadFailed));
     return {};
   }
 }
@@ -49,7 +50,7 @@ bool CO::LockCardOrder(const OptString& id) {
   // An empty reply and a JSON null both name no card order: the lock failed.
   const CardOrderPtr cardOrder = ReadCardOrder(GET("api/CardOrder/lock/" + Segment(id)));
   if (!cardOrder) return false;
-  if (cardOrder != StateManager::CurrentCardOrder()) StateManager::SetCurrentCardOrder(cardOrder);
+  if (cardOrder != SessionState::CurrentCardOrder()) SessionState::SetCurrentCardOrder(cardOrder);
   return true;
 }
 

@@ -5,14 +5,14 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "data/LoggingService.h"
 #include "model/BranchSettings.h"
 #include "model/Globals.h"
+#include "model/LoggingService.h"
 #include "model/RecordContext.h"
 #include "model/TerminalSetting.h"
+#include "model/ToastEvents.h"
 #include "services/HttpTransport.h"
 #include "services/PeripheralService.h"
-#include "shell/core/StateManager.h"
 
 namespace velk {
 
@@ -231,7 +231,7 @@ CommunicationPayment::PostResult CommunicationPayment::POSTPayment(std::string_v
   if (!AnsweredInFull(response) || response.Status == 500 || response.Status == 502) return std::nullopt;
   std::string text = response.Body.value_or("");
   if (text.empty()) return std::pair{false, std::move(text)};
-  StateManager::ErrorToastEvent(RejectionMessage(text));
+  ToastEvents::ErrorToastEvent(RejectionMessage(text));
   return std::pair{false, std::move(text)};
 }
 
@@ -240,7 +240,7 @@ bool CommunicationPayment::POSTBOOL(std::string_view path, const std::string& cc
   if (response.IsSuccess()) return true;
   const std::string text = AnsweredInFull(response) ? response.Body.value_or("") : std::string();
   if (text.empty()) return false;
-  StateManager::ErrorToastEvent(RejectionMessage(text));
+  ToastEvents::ErrorToastEvent(RejectionMessage(text));
   return false;
 }
 
@@ -252,7 +252,7 @@ bool CommunicationPayment::POSTBatch(std::string_view path, const TransactionReq
   const std::string text = AnsweredInFull(response) ? response.Body.value_or("") : std::string();
   OptString message = text;
   if (!text.empty() && Names(text, "Message")) message = Member(ReadPlainObject(text), "Message");
-  StateManager::ErrorToastEvent(message);
+  ToastEvents::ErrorToastEvent(message);
   return false;
 }
 

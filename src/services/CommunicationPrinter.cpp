@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "data/LoggingService.h"
+#include "model/LoggingService.h"
 #include "model/TerminalSetting.h"
 #include "services/CommunicationOrder.h"
 #include "services/HttpStatusNames.h"

@@ -22,7 +22,6 @@
 
 #include <QCoroTask>
 
-#include "data/ImageHooks.h"
 #include "model/BranchSettings.h"
 #include "model/CardOrder.h"
 #include "model/CreditTransactions.h"
@@ -34,6 +33,7 @@
 #include "model/core/Decimal.h"
 #include "model/core/Json.h"
 #include "model/core/Record.h"
+#include "services/PrinterLogoHook.h"
 
 namespace velk {
 

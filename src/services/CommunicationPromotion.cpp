@@ -3,11 +3,11 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "data/LoggingService.h"
 #include "model/Globals.h"
 #include "model/InstallationSettings.h"
+#include "model/LoggingService.h"
+#include "model/ToastEvents.h"
 #include "services/CloudApiInternal.h"
-#include "shell/core/StateManager.h"
 
 namespace velk {
 
@@ -69,7 +69,7 @@ CommunicationPromotion::Text CommunicationPromotion::POST(std::string_view path,
   if (!parameters.empty()) target += "?" + BuildQuery(parameters);
   const http::Response reply = RestServer()->Send(target, std::move(request));
   if (reply.IsSuccess()) return reply.Body.value_or(std::string());
-  StateManager::ErrorToastEvent(reply.Body.value_or(std::string()));
+  ToastEvents::ErrorToastEvent(reply.Body.value_or(std::string()));
   return std::nullopt;
 }
 

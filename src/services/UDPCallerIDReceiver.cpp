@@ -15,7 +15,7 @@
 #include <system_error>
 #include <thread>
 
-#include "data/LoggingService.h"
+#include "model/LoggingService.h"
 
 namespace velk {
 namespace {

@@ -8,16 +8,16 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "data/LoggingService.h"
 #include "model/BranchSettings.h"
 #include "model/Globals.h"
 #include "model/InstallationSettings.h"
+#include "model/LoggingService.h"
 #include "model/RecordContext.h"
+#include "model/SessionState.h"
 #include "model/core/Base64.h"
 #include "model/core/Culture.h"
 #include "model/core/Json.h"
 #include "services/Aes.h"
-#include "shell/core/StateManager.h"
 
 namespace velk {
 namespace {
@@ -204,7 +204,7 @@ const Route kRoutes[] = {
      }},
     {"ORDER_SAVED",
      [](const Payload& p) {
-       if (StateManager::CurrentPOSState() == POS_STATE::DTW) M::AnOrderSomewhereUpdatedEvent.Raise(nullptr, DataText(p));
+       if (SessionState::CurrentPOSState() == POS_STATE::DTW) M::AnOrderSomewhereUpdatedEvent.Raise(nullptr, DataText(p));
      }},
     {"ONLINE_ORDER",
      [](const Payload& p) {

@@ -4,7 +4,7 @@
 #include <QThread>
 #include <QUrl>
 
-#include "data/LoggingService.h"
+#include "model/LoggingService.h"
 
 namespace velk {
 

@@ -10,10 +10,11 @@
 
 #include <atomic>
 
-#include "data/LoggingService.h"
 #include "data/TelemetrySink.h"
 #include "model/Globals.h"
 #include "model/InstallationSettings.h"
+#include "model/LoggingService.h"
+#include "picture/QtImageCodec.h"
 #include "services/Bridge.h"
 #include "services/CommunicationOrder.h"
 #include "services/UDPEventManager.h"
@@ -22,9 +23,9 @@
 #include "shell/LoginViewModel.h"
 #include "shell/MainPage.h"
 #include "shell/PageRegistry.h"
-#include "picture/QtImageCodec.h"
 #include "shell/WebPage.h"
 #include "shell/core/CrashLog.h"
+#include "shell/core/OrderManager.h"
 
 namespace velk {
 namespace {
@@ -93,6 +94,7 @@ App::App(int& argc, char** argv) : QGuiApplication(argc, argv) {
   RegisterMainPages();
   StateManager::SetNotificationFeed(OrderServerNotificationFeed());
   Globals::SetTerminalNameService(CommunicationOrder::TerminalNames());
+  OrderManager::ConnectOrderClient();
   // A LAN EXIT ends the event loop (windows and files closed in order), from any thread.
   UDPEventManager::SetExitHook([] { Quit(); });
 }

@@ -6,9 +6,9 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "data/LoggingService.h"
 #include "model/Globals.h"
 #include "model/InstallationSettings.h"
+#include "model/LoggingService.h"
 #include "services/UDPCallerIDReceiver.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
-#include "data/LoggingService.h"
+#include "model/LoggingService.h"
 
 namespace velk {
 

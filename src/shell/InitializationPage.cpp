@@ -11,10 +11,10 @@
 #include <mutex>
 #include <random>
 
-#include "data/LoggingService.h"
 #include "model/Globals.h"
 #include "model/InstallationSettings.h"
 #include "model/LocalFolder.h"
+#include "model/LoggingService.h"
 #include "services/Bridge.h"
 #include "services/CommunicationCloud.h"
 #include "services/CommunicationOrder.h"

@@ -8,8 +8,8 @@
 #include <atomic>
 
 #include "data/BranchData.h"
-#include "data/LoggingService.h"
 #include "model/Globals.h"
+#include "model/LoggingService.h"
 #include "model/core/AppLanguage.h"
 #include "shell/PageRegistry.h"
 #include "shell/Translations.h"

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "data/LoggingService.h"
+#include "model/LoggingService.h"
 #include "services/Bridge.h"
 #include "shell/App.h"
 #include "shell/PageRegistry.h"

@@ -13,8 +13,8 @@
 #include <atomic>
 #include <mutex>
 
-#include "data/LoggingService.h"
 #include "model/Globals.h"
+#include "model/LoggingService.h"
 #include "services/Bridge.h"
 #include "shell/App.h"
 #include "shell/PageRegistry.h"

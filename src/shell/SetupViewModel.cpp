@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "data/LoggingService.h"
 #include "model/Globals.h"
+#include "model/LoggingService.h"
 #include "model/TerminalSetting.h"
 #include "model/core/Culture.h"
 #include "services/CommunicationCloud.h"

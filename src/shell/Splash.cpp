@@ -5,9 +5,9 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "data/LoggingService.h"
 #include "model/Globals.h"
 #include "model/InstallationSettings.h"
+#include "model/LoggingService.h"
 #include "services/CommunicationPayment.h"
 #include "services/PeripheralService.h"
 #include "shell/App.h"

@@ -11,12 +11,12 @@
 
 #include "data/BranchData.h"
 #include "data/Images.h"
-#include "data/LoggingService.h"
 #include "model/Globals.h"
+#include "model/LoggingService.h"
+#include "picture/QtImageCodec.h"
 #include "services/CommunicationOrder.h"
 #include "services/CommunicationPrinter.h"
 #include "shell/AlertSounds.h"
-#include "picture/QtImageCodec.h"
 #include "shell/QtUiDispatcher.h"
 #include "shell/core/StateManager.h"
 

@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "data/BranchData.h"
-#include "shell/core/ColorParse.h"
+#include "model/core/ColorParse.h"
 
 namespace velk {
 namespace {

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "data/BranchData.h"
-#include "data/LoggingService.h"
 #include "data/TelemetrySink.h"
 #include "model/Globals.h"
+#include "model/LoggingService.h"
 #include "model/OrderEntryEntities.h"
 #include "model/RecordContext.h"
 #include "support/Fixtures.h"

@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/LoggingService.h"
 #include "data/TelemetrySink.h"
 #include "model/LocalFolder.h"
+#include "model/LoggingService.h"
 #include "shell/core/StateManager.h"
 
 using namespace velk;

@@ -4,7 +4,7 @@
 
 #include "RecordsTestContext.h"
 #include "model/Customer.h"
-#include "services/CustomerApi.h"
+#include "model/CustomerApi.h"
 #include "support/Fixtures.h"
 
 using namespace velk;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "model/Globals.h"
+#include "model/NotificationApi.h"
 #include "model/OnlineOrders.h"
 #include "model/core/Record.h"
-#include "services/NotificationApi.h"
 
 using namespace velk;
 using json::Deserialize;

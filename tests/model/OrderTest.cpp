@@ -10,8 +10,8 @@
 #include "model/BranchSettings.h"
 #include "model/Globals.h"
 #include "model/Order.h"
+#include "model/OrderTableApi.h"
 #include "model/RecordContext.h"
-#include "services/OrderTableApi.h"
 #include "support/Fixtures.h"
 
 using namespace velk;

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "RecordsTestContext.h"
+#include "model/PayoutApi.h"
 #include "model/Reports.h"
-#include "services/PayoutApi.h"
 
 using namespace velk;
 using json::Deserialize;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/core/ColorParse.h"
 #include "model/core/DateTime.h"
 #include "model/core/Decimal.h"
 #include "model/core/ObservableList.h"
@@ -16,7 +17,6 @@
 #include "model/utils/DoubleUtil.h"
 #include "model/utils/KeyValue.h"
 #include "model/utils/StringUtil.h"
-#include "shell/core/ColorParse.h"
 
 namespace velk {
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "model/Globals.h"
+#include "model/NotificationApi.h"
+#include "model/OrderTableApi.h"
+#include "model/PayoutApi.h"
 #include "services/CommunicationOrder.h"
-#include "services/NotificationApi.h"
-#include "services/OrderTableApi.h"
-#include "services/PayoutApi.h"
 #include "shell/core/StateManager.h"
 #include "support/StandinFixture.h"
 

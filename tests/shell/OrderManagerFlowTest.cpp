@@ -13,9 +13,9 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 
-#include "data/LoggingService.h"
 #include "data/TelemetrySink.h"
 #include "model/Globals.h"
+#include "model/LoggingService.h"
 #include "model/TerminalSetting.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/OrderTreeHooks.h"

@@ -16,8 +16,8 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 
-#include "data/LoggingService.h"
 #include "data/TelemetrySink.h"
+#include "model/LoggingService.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
 

@@ -12,6 +12,7 @@ void OrderServerFixture::SetUp() {
   StateManager::ResetForTests();
   OrderManager::ResetForTests();
   CommunicationOrder::ResetForTests();
+  OrderManager::ConnectOrderClient();
   Globals::SetUniqueID(PosID);
   server_ = std::make_unique<standins::OrderServer>(BranchText());
   ASSERT_TRUE(server_->Start());

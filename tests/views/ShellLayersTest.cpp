@@ -7,10 +7,13 @@
 #include <thread>
 
 #include "ViewsHarness.h"
+#include "services/CommunicationOrder.h"
+#include "services/HttpTransport.h"
 #include "shell/ModalNotice.h"
 #include "shell/Quendel.h"
 #include "shell/ThemeManager.h"
 #include "shell/core/StateManager.h"
+#include "standins/OrderServer.h"
 
 namespace velk {
 namespace {
@@ -59,6 +62,27 @@ TEST_F(ShellLayersTest, ToastsStackNewestOnTopAndAreDismissedInReverse) {
   }
   page_->Tap(page_->Find("okButton"));
   EXPECT_TRUE(WaitForCards(0));
+}
+
+// The order-server client raises its toasts below the shell; the shell's toast list shows them.
+TEST_F(ShellLayersTest, AnOrderServerRefusalRaisedByTheClientBecomesAToastCard) {
+  standins::OrderServer server(standins::BranchCatalog::StubBranchText());
+  ASSERT_TRUE(server.Start());
+  struct Cleanup {
+    standins::OrderServer& server;
+    ~Cleanup() {
+      http::CloseIdleConnections();
+      server.Stop();
+      CommunicationOrder::ResetForTests();
+    }
+  } cleanup{server};
+  ASSERT_TRUE(CommunicationOrder::SetNewLocalIP(server.BaseUrl()));
+  server.InjectFault("POST", "/api/Order", standins::Fault::Refuse(400, "Closed for the day"));
+
+  EXPECT_EQ(CommunicationOrder::CreateOrder("stay", 1, std::nullopt, std::nullopt, std::nullopt, std::nullopt, Decimal()),
+            nullptr);
+  ASSERT_TRUE(WaitForCards(1));
+  EXPECT_EQ(TopCardText(), "Closed for the day");
 }
 
 TEST_F(ShellLayersTest, EachKindHasItsLookEmptyTextsAndUnknownKindsShowNothing) {

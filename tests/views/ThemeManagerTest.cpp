@@ -5,8 +5,8 @@
 #include <QQmlComponent>
 
 #include "ViewsHarness.h"
+#include "model/core/ColorParse.h"
 #include "shell/ThemeManager.h"
-#include "shell/core/ColorParse.h"
 
 namespace velk {
 namespace {

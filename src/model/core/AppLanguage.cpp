@@ -23,4 +23,6 @@ void AppLanguage::SetPrimaryLanguageOverride(std::string language) {
   Language() = std::move(language);
 }
 
+int32_t AppLanguage::CurrentLanguage() { return PrimaryLanguageOverride() == "en-US" ? 1 : 2; }
+
 }  // namespace velk

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "model/core/ColorParse.h"
 #include "model/core/Decimal.h"
-#include "shell/core/ColorParse.h"
 
 namespace velk {
 

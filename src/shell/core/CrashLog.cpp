@@ -11,8 +11,8 @@
 #include <mutex>
 #include <optional>
 
-#include "data/LoggingService.h"
 #include "model/LocalFolder.h"
+#include "model/LoggingService.h"
 #include "shell/core/StateManager.h"
 
 namespace velk {

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <utility>
 
-#include "data/LoggingService.h"
 #include "model/Globals.h"
+#include "model/LoggingService.h"
 #include "model/OrderStrings.h"
 #include "model/TerminalSetting.h"
 #include "services/CommunicationOrder.h"
@@ -111,6 +111,10 @@ void OrderManager::SetCurrentOrder(std::shared_ptr<Order> order) {
   if (UsesCloverDisplay()) {
     if (auto p = Peers()) Outward("WriteCloverDisplay", [&] { p->WriteCloverDisplay(order); });
   }
+}
+
+void OrderManager::ConnectOrderClient() {
+  CommunicationOrder::SetCurrentOrderHook([](std::shared_ptr<Order> order) { SetCurrentOrder(std::move(order)); });
 }
 
 void OrderManager::RefetchOrder() {

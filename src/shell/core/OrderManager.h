@@ -65,6 +65,10 @@ class OrderManager {
   // recorded as "Order" telemetry and the order is current either way.
   static void SetCurrentOrder(std::shared_ptr<Order> order);
 
+  // Installs SetCurrentOrder as the order-server client's current-order hook, so that a lock
+  // makes the locked order current (the application at start; the order-server test fixture).
+  static void ConnectOrderClient();
+
   // Asks the order server for the order this terminal holds ("api/Order"); the reply, or none
   // when it is empty, failed or unreadable, goes through SetCurrentOrder.
   static void RefetchOrder();

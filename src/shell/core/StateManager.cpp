@@ -8,10 +8,9 @@
 
 #include <QCoroTimer>
 
-#include "data/LoggingService.h"
+#include "model/LoggingService.h"
 #include "model/OrderStrings.h"
 #include "model/core/AppLanguage.h"
-#include "model/utils/StringUtil.h"
 #include "shell/core/OrderManager.h"
 
 namespace velk {
@@ -19,15 +18,12 @@ namespace velk {
 namespace {
 
 std::mutex stateMutex;
-std::shared_ptr<Staff> currentStaff;
 std::shared_ptr<Customer> currentCustomer;
-std::shared_ptr<CardOrder> currentCardOrder;
 std::vector<POS_STATE> stateHistory;
 StateManager::NavigationParams navigationParam;
 std::vector<std::shared_ptr<NotificationDTO>> allNotifications;
 std::shared_ptr<INotificationFeed> notificationFeed;
 StateManager::SettleWait settleWait;
-std::atomic<POS_STATE> currentPOSState{POS_STATE::NONE};
 std::atomic<SETUP_STATE> setupState{SETUP_STATE::INIT};
 
 // States shown without being recorded in the history.
@@ -64,39 +60,10 @@ QCoro::Task<> DefaultSettleWait(std::chrono::milliseconds time) { co_await QCoro
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Toasts.
-
-void StateManager::RaiseToast(NoticeType type, const std::optional<std::string>& text) {
-  try {
-    ToastEvent.Raise(nullptr, type, text);
-  } catch (...) {
-    // A toast is a notice only: a failing subscriber must not break the operation that
-    // reported something.
-  }
-}
-
-void StateManager::RaiseFormatted(NoticeType type, std::string_view format, std::span<const std::string> args) {
-  try {
-    RaiseToast(type, StringUtil::Format(format, args));
-  } catch (...) {
-    // Out of memory while formatting: the toast is dropped.
-  }
-}
-
-void StateManager::ErrorToastEvent(const std::optional<std::string>& text) { RaiseToast(NoticeType::Error, text); }
-void StateManager::InfoToastEvent(const std::optional<std::string>& text) { RaiseToast(NoticeType::Info, text); }
-void StateManager::SuccessToastEvent(const std::optional<std::string>& text) {
-  RaiseToast(NoticeType::Success, text);
-}
-void StateManager::HandleLaterToastEvent(const std::optional<std::string>& text) {
-  RaiseToast(NoticeType::Test, text);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Page state.
 
-POS_STATE StateManager::CurrentPOSState() { return currentPOSState.load(); }
-void StateManager::SetCurrentPOSState(POS_STATE state) { currentPOSState.store(state); }
+POS_STATE StateManager::CurrentPOSState() { return SessionState::CurrentPOSState(); }
+void StateManager::SetCurrentPOSState(POS_STATE state) { SessionState::SetCurrentPOSState(state); }
 
 void StateManager::SetPOSState(POS_STATE state, std::span<const NavigationPair> pairs) {
   {
@@ -116,7 +83,7 @@ void StateManager::SetPOSState(POS_STATE state, std::span<const NavigationPair> 
   {
     std::lock_guard lock(stateMutex);
     if (state == POS_STATE::HOME) stateHistory.clear();
-    currentPOSState.store(state);
+    SessionState::SetCurrentPOSState(state);
     if (state != POS_STATE::SPLIT) Erase(stateHistory, POS_STATE::PAYMENT);
     if (!IsUnrecorded(state)) {
       Erase(stateHistory, state);
@@ -132,7 +99,7 @@ void StateManager::RestorePreviousState() {
   POS_STATE target = POS_STATE::HOME;
   {
     std::lock_guard lock(stateMutex);
-    const POS_STATE current = currentPOSState.load();
+    const POS_STATE current = SessionState::CurrentPOSState();
     if (!stateHistory.empty() && current != POS_STATE::HOME && stateHistory.back() == current) {
       stateHistory.pop_back();
     }
@@ -178,18 +145,11 @@ void StateManager::SetPaymentState(PAYMENT_STATE state) { PaymentStateChangedEve
 // ---------------------------------------------------------------------------------------------
 // Staff, customer, card order.
 
-std::shared_ptr<Staff> StateManager::CurrentStaff() {
-  std::lock_guard lock(stateMutex);
-  return currentStaff;
-}
+std::shared_ptr<Staff> StateManager::CurrentStaff() { return SessionState::CurrentStaff(); }
 
 void StateManager::SetStaff(std::shared_ptr<Staff> staff) {
   std::shared_ptr<Staff> old;
-  {
-    std::lock_guard lock(stateMutex);
-    if (staff == currentStaff) return;
-    old = std::exchange(currentStaff, staff);
-  }
+  if (!SessionState::ReplaceStaff(staff, old)) return;
   // Signing in from nobody and signing out are not recorded.
   if (old && staff) LoggingService::LogStaffEvent(staff);
   StaffChangedEvent.Raise(nullptr, staff);
@@ -211,18 +171,10 @@ void StateManager::SetCurrentCustomer(std::shared_ptr<Customer> customer) {
   CustomerChangedEvent.Raise(nullptr, customer);
 }
 
-std::shared_ptr<CardOrder> StateManager::CurrentCardOrder() {
-  std::lock_guard lock(stateMutex);
-  return currentCardOrder;
-}
+std::shared_ptr<CardOrder> StateManager::CurrentCardOrder() { return SessionState::CurrentCardOrder(); }
 
 void StateManager::SetCurrentCardOrder(std::shared_ptr<CardOrder> cardOrder) {
-  std::shared_ptr<CardOrder> old;
-  {
-    std::lock_guard lock(stateMutex);
-    old = std::exchange(currentCardOrder, std::move(cardOrder));
-  }
-  // `old` is released outside the lock.
+  SessionState::SetCurrentCardOrder(std::move(cardOrder));
 }
 
 void StateManager::Reset() {
@@ -230,7 +182,7 @@ void StateManager::Reset() {
   SetCurrentCardOrder(nullptr);
 }
 
-int32_t StateManager::CurrentLanguage() { return AppLanguage::PrimaryLanguageOverride() == "en-US" ? 1 : 2; }
+int32_t StateManager::CurrentLanguage() { return AppLanguage::CurrentLanguage(); }
 
 // ---------------------------------------------------------------------------------------------
 // Busy overlay, notifications, orders shown on a page.
@@ -304,23 +256,19 @@ void StateManager::ResetForTests() {
   StaffChangedEvent.Clear();
   POSIsBusyEvent.Clear();
   ToastEvent.Clear();
-  std::shared_ptr<Staff> staff;
   std::shared_ptr<Customer> customer;
-  std::shared_ptr<CardOrder> card;
   std::shared_ptr<INotificationFeed> feed;
   {
     std::lock_guard lock(stateMutex);
-    staff = std::exchange(currentStaff, nullptr);
     customer = std::exchange(currentCustomer, nullptr);
-    card = std::exchange(currentCardOrder, nullptr);
     feed = std::exchange(notificationFeed, nullptr);
     stateHistory.clear();
     navigationParam.clear();
     allNotifications.clear();
     settleWait = nullptr;
-    currentPOSState.store(POS_STATE::NONE);
     setupState.store(SETUP_STATE::INIT);
   }
+  SessionState::ResetForTests();
 }
 
 }  // namespace velk

@@ -8,7 +8,6 @@
 // page navigates when POSStateChangedEvent fires. Every operation is meant for the UI thread,
 // except the toast operations and the plain readers, which any thread may call.
 #include <chrono>
-#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -27,43 +26,12 @@
 #include "model/Customer.h"
 #include "model/Enums.h"
 #include "model/OnlineOrders.h"
+#include "model/SessionState.h"
 #include "model/Staff.h"
+#include "model/ToastEvents.h"
 #include "model/core/Event.h"
 
 namespace velk {
-
-// Main page states.
-enum class POS_STATE : int32_t {
-  NONE = 0,
-  HOME = 1,
-  ORDER = 2,
-  ONLINEORDER = 3,
-  FLOORPLAN = 4,
-  PICKUPDELIVERY = 5,
-  CLOSEOUT = 6,
-  SUMMARY = 7,
-  HELP = 8,
-  PAYOUT = 9,
-  CCTRANSACTION = 10,
-  TERMINAL = 11,
-  DTW = 12,  // the orders overview
-  GIFTORDER = 13,
-  CERTIFICATE = 14,
-  GIFTCARD = 15,
-  MEMBERSHIP = 16,
-  PAYMENT = 17,
-  CUSTOMER = 18,
-  GIFTPAYMENT = 19,
-  SPLIT = 21,
-  CUSTOMERHISTORY = 24,
-  HOUSEACCOUNT = 26,
-  BACKOFFICE = 27,
-  GIFTDTW = 28,
-  GIFTHISTORY = 29,
-};
-
-// Start-up states of the shell.
-enum class SETUP_STATE : int32_t { INIT = 0, SETUP_TERMINAL = 1, FETCH_DATA = 2, HOME = 3 };
 
 // The busy overlay: raised or lowered, its text, and an optional cancel action (when present
 // the overlay offers a cancel button that runs it).
@@ -91,7 +59,8 @@ class INotificationFeed {
   virtual std::vector<std::shared_ptr<NotificationDTO>> GetNotifications(bool read) = 0;
 };
 
-class StateManager {
+// ToastEvent and the toast functions are those of ToastEvents, under this name too.
+class StateManager : public ToastEvents {
  public:
   using NavigationPair = std::pair<std::optional<std::string>, std::optional<std::string>>;
   using NavigationParams = std::map<std::string, std::optional<std::string>, std::less<>>;
@@ -114,29 +83,10 @@ class StateManager {
   static inline Event<const void*, const std::shared_ptr<Customer>&> CustomerChangedEvent;
   static inline Event<const void*, const std::shared_ptr<Staff>&> StaffChangedEvent;
   static inline Event<const void*, const BlockEventArgs&> POSIsBusyEvent;
-  // The kind and the text (passed on unchanged, empty or missing included). The shell
-  // subscribes and moves to the UI thread itself.
-  static inline Event<const void*, NoticeType, const std::optional<std::string>&> ToastEvent;
 
   // ---------------------------------------------------------------------------------------------
-  // Toasts: callable from any thread; nothing happens without a subscriber; never fail towards
-  // the caller (a failing subscriber is ignored).
-
-  static void ErrorToastEvent(const std::optional<std::string>& text);
-  // Fills "{0}", "{1}"... of `format` with the arguments, only when someone listens.
-  template <class A0, class... A>
-    requires std::convertible_to<const A0&, std::string_view> &&
-             (std::convertible_to<const A&, std::string_view> && ...)
-  static void ErrorToastEvent(std::string_view format, const A0& arg0, const A&... args) {
-    if (!ToastEvent.HasSubscribers()) return;
-    const std::vector<std::string> list{std::string(std::string_view(arg0)),
-                                        std::string(std::string_view(args))...};
-    RaiseFormatted(NoticeType::Error, format, list);
-  }
-  static void InfoToastEvent(const std::optional<std::string>& text);
-  static void SuccessToastEvent(const std::optional<std::string>& text);
-  // A failure reported and left for later (kind Test).
-  static void HandleLaterToastEvent(const std::optional<std::string>& text);
+  // Toasts: ErrorToastEvent (also with a format and its arguments), InfoToastEvent,
+  // SuccessToastEvent and HandleLaterToastEvent (ToastEvents).
 
   // ---------------------------------------------------------------------------------------------
   // Page state.
@@ -203,7 +153,7 @@ class StateManager {
   static void Reset();
 
   // Display language of names: 1 while the application's language is "en-US", else 2. Read
-  // afresh on every call.
+  // afresh on every call (AppLanguage::CurrentLanguage).
   static int32_t CurrentLanguage();
 
   // ---------------------------------------------------------------------------------------------
@@ -233,10 +183,6 @@ class StateManager {
   // parameters, nobody signed in, no customer, card order or notifications, the default settle
   // wait and no notification source.
   static void ResetForTests();
-
- private:
-  static void RaiseToast(NoticeType type, const std::optional<std::string>& text);
-  static void RaiseFormatted(NoticeType type, std::string_view format, std::span<const std::string> args);
 };
 
 }  // namespace velk

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/core/ColorParse.h"
+#include "model/core/ColorParse.h"
 
 namespace velk {
 namespace {

@@ -1,8 +1,8 @@
-#include "data/LoggingService.h"
+#include "model/LoggingService.h"
 
 #include <initializer_list>
 
-#include "shell/core/StateManager.h"
+#include "model/SessionState.h"
 
 namespace velk {
 

@@ -1,4 +1,4 @@
-#include "shell/core/ColorParse.h"
+#include "model/core/ColorParse.h"
 
 #include <atomic>
 #include <vector>

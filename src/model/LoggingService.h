@@ -14,8 +14,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "data/TelemetrySink.h"
 #include "model/Staff.h"
+#include "model/TelemetryService.h"
 
 namespace velk {
 
