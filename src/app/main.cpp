@@ -2,7 +2,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "shell/App.h"
-#include "shell/WebPage.h"
+#include "shell/main/WebPage.h"
 
 Q_IMPORT_QML_PLUGIN(VelkPosPlugin)
 

@@ -18,14 +18,14 @@
 #include "services/Bridge.h"
 #include "services/CommunicationOrder.h"
 #include "services/UDPEventManager.h"
-#include "shell/BranchImageProvider.h"
-#include "shell/CompanionLauncher.h"
-#include "shell/LoginViewModel.h"
-#include "shell/MainPage.h"
 #include "shell/PageRegistry.h"
-#include "shell/WebPage.h"
 #include "shell/core/CrashLog.h"
 #include "shell/core/OrderManager.h"
+#include "shell/main/LoginViewModel.h"
+#include "shell/main/MainPage.h"
+#include "shell/main/WebPage.h"
+#include "shell/platform/BranchImageProvider.h"
+#include "shell/platform/CompanionLauncher.h"
 
 namespace velk {
 namespace {

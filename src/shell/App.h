@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "model/core/Event.h"
-#include "shell/NetworkStatus.h"
+#include "shell/platform/NetworkStatus.h"
 
 class QQmlApplicationEngine;
 class QQuickWindow;

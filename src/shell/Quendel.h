@@ -14,13 +14,13 @@
 #include <string>
 
 #include "model/Enums.h"
-#include "services/UDPEventManager.h"
 #include "model/core/Event.h"
-#include "shell/CallerIDService.h"
+#include "services/UDPEventManager.h"
 #include "shell/CooldownButton.h"
 #include "shell/ModalNotice.h"
-#include "shell/NetworkStatus.h"
 #include "shell/core/StateManager.h"
+#include "shell/platform/CallerIDService.h"
+#include "shell/platform/NetworkStatus.h"
 
 class QQuickWindow;
 class QScreen;

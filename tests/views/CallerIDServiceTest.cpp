@@ -24,8 +24,8 @@
 #include "model/InstallationSettings.h"
 #include "model/Staff.h"
 #include "services/UDPCallerIDReceiver.h"
-#include "shell/CallerIDService.h"
 #include "shell/core/StateManager.h"
+#include "shell/platform/CallerIDService.h"
 #include "support/Loopback.h"
 
 namespace velk {

@@ -12,11 +12,11 @@
 #include <stdexcept>
 
 #include "ViewsHarness.h"
-#include "shell/MainPage.h"
 #include "shell/PageRegistry.h"
-#include "shell/WebPage.h"
 #include "shell/core/CrashLog.h"
 #include "shell/core/StateManager.h"
+#include "shell/main/MainPage.h"
+#include "shell/main/WebPage.h"
 
 namespace velk {
 namespace {

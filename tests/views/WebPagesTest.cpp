@@ -14,10 +14,10 @@
 #include "ViewsHarness.h"
 #include "model/Globals.h"
 #include "services/Bridge.h"
-#include "shell/Help.h"
 #include "shell/ThemeManager.h"
-#include "shell/WebPage.h"
 #include "shell/core/StateManager.h"
+#include "shell/main/Help.h"
+#include "shell/main/WebPage.h"
 
 namespace velk {
 namespace {

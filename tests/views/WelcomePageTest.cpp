@@ -13,10 +13,10 @@
 #include "model/LocalFolder.h"
 #include "model/core/AppLanguage.h"
 #include "services/CommunicationCloud.h"
-#include "shell/InitializationPage.h"
 #include "shell/ThemeManager.h"
 #include "shell/Translations.h"
 #include "shell/core/StateManager.h"
+#include "shell/startup/InitializationPage.h"
 #include "standins/CloudServer.h"
 
 namespace velk {

@@ -24,8 +24,8 @@
 
 #include "shell/App.h"
 #include "shell/PageRegistry.h"
-#include "shell/WebPage.h"
 #include "shell/core/StateManager.h"
+#include "shell/main/WebPage.h"
 
 Q_IMPORT_QML_PLUGIN(VelkPosPlugin)
 

@@ -1,4 +1,4 @@
-#include "shell/Splash.h"
+#include "shell/startup/Splash.h"
 
 #include <QPointer>
 #include <QQmlApplicationEngine>
@@ -11,10 +11,10 @@
 #include "services/CommunicationPayment.h"
 #include "services/PeripheralService.h"
 #include "shell/App.h"
-#include "shell/StartupExit.h"
 #include "shell/ThemeManager.h"
 #include "shell/core/Launch.h"
 #include "shell/core/StateManager.h"
+#include "shell/startup/StartupExit.h"
 
 namespace velk {
 namespace {

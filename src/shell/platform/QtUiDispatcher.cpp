@@ -1,4 +1,4 @@
-#include "shell/QtUiDispatcher.h"
+#include "shell/platform/QtUiDispatcher.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "shell/InitializationPage.h"
+#include "shell/startup/InitializationPage.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -21,9 +21,9 @@
 #include "shell/App.h"
 #include "shell/ThemeManager.h"
 #include "shell/Translations.h"
-#include "shell/WebPage.h"
 #include "shell/core/Launch.h"
 #include "shell/core/StateManager.h"
+#include "shell/main/WebPage.h"
 
 namespace velk {
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/SetupViewModel.h"
+#include "shell/startup/SetupViewModel.h"
 
 namespace velk {
 

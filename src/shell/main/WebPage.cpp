@@ -1,4 +1,4 @@
-#include "shell/WebPage.h"
+#include "shell/main/WebPage.h"
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 

@@ -1,4 +1,4 @@
-#include "shell/Setup.h"
+#include "shell/startup/Setup.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -8,12 +8,12 @@
 #include "model/Globals.h"
 #include "model/InstallationSettings.h"
 #include "model/core/AppLanguage.h"
-#include "shell/BranchSelect.h"
-#include "shell/StartupExit.h"
 #include "shell/Translations.h"
 #include "shell/core/DialogPresenter.h"
 #include "shell/core/Launch.h"
 #include "shell/core/StateManager.h"
+#include "shell/startup/BranchSelect.h"
+#include "shell/startup/StartupExit.h"
 
 namespace velk {
 namespace {

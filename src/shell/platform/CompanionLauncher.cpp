@@ -1,4 +1,4 @@
-#include "shell/CompanionLauncher.h"
+#include "shell/platform/CompanionLauncher.h"
 
 #include <QDateTime>
 #include <QFileInfo>

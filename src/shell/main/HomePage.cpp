@@ -1,4 +1,4 @@
-#include "shell/HomePage.h"
+#include "shell/main/HomePage.h"
 
 #include <QMetaObject>
 
@@ -13,12 +13,12 @@
 #include "services/CommunicationOrder.h"
 #include "services/CommunicationPayment.h"
 #include "services/CommunicationPrinter.h"
-#include "shell/StartupExit.h"
 #include "shell/ThemeManager.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
+#include "shell/startup/StartupExit.h"
 
 namespace velk {
 namespace {

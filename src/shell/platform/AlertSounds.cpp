@@ -1,4 +1,4 @@
-#include "shell/AlertSounds.h"
+#include "shell/platform/AlertSounds.h"
 
 #include <QSoundEffect>
 #include <QThread>

@@ -26,8 +26,8 @@
 #include "model/core/DateTime.h"
 #include "model/core/Event.h"
 #include "services/UDPEventManager.h"
-#include "shell/LoginViewModel.h"
 #include "shell/core/StateManager.h"
+#include "shell/main/LoginViewModel.h"
 
 namespace velk {
 

@@ -1,4 +1,4 @@
-#include "shell/CallerIDService.h"
+#include "shell/platform/CallerIDService.h"
 
 #include <QSerialPort>
 

@@ -1,4 +1,4 @@
-#include "shell/LoginViewModel.h"
+#include "shell/main/LoginViewModel.h"
 
 #include <QJSEngine>
 

@@ -1,4 +1,4 @@
-#include "shell/SplashViewModel.h"
+#include "shell/startup/SplashViewModel.h"
 
 #include <QCoroFuture>
 #include <QCoroTimer>
@@ -16,9 +16,9 @@
 #include "picture/QtImageCodec.h"
 #include "services/CommunicationOrder.h"
 #include "services/CommunicationPrinter.h"
-#include "shell/AlertSounds.h"
-#include "shell/QtUiDispatcher.h"
 #include "shell/core/StateManager.h"
+#include "shell/platform/AlertSounds.h"
+#include "shell/platform/QtUiDispatcher.h"
 
 namespace velk {
 namespace {

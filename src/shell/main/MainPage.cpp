@@ -1,4 +1,4 @@
-#include "shell/MainPage.h"
+#include "shell/main/MainPage.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "shell/NetworkStatus.h"
+#include "shell/platform/NetworkStatus.h"
 
 #include <QNetworkInformation>
 #include <QNetworkInterface>

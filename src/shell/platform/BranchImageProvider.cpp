@@ -1,4 +1,4 @@
-#include "shell/BranchImageProvider.h"
+#include "shell/platform/BranchImageProvider.h"
 
 #include <QQmlEngine>
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/BranchListModel.h"
+#include "shell/startup/BranchListModel.h"
 
 namespace velk {
 

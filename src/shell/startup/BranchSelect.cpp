@@ -1,4 +1,4 @@
-#include "shell/BranchSelect.h"
+#include "shell/startup/BranchSelect.h"
 
 #include "model/core/Record.h"
 #include "services/CommunicationCloud.h"

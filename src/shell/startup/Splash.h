@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "shell/SplashViewModel.h"
+#include "shell/startup/SplashViewModel.h"
 
 namespace velk {
 

@@ -1,4 +1,4 @@
-#include "shell/BranchListModel.h"
+#include "shell/startup/BranchListModel.h"
 
 #include <QStringList>
 

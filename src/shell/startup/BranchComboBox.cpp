@@ -1,4 +1,4 @@
-#include "shell/BranchComboBox.h"
+#include "shell/startup/BranchComboBox.h"
 
 #include "data/BranchData.h"
 

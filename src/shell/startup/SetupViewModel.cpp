@@ -1,4 +1,4 @@
-#include "shell/SetupViewModel.h"
+#include "shell/startup/SetupViewModel.h"
 
 #include <QPointer>
 
@@ -8,9 +8,9 @@
 #include "model/core/Culture.h"
 #include "services/CommunicationCloud.h"
 #include "services/CommunicationOrder.h"
-#include "shell/StartupExit.h"
 #include "shell/ThemeManager.h"
 #include "shell/core/StateManager.h"
+#include "shell/startup/StartupExit.h"
 
 namespace velk {
 namespace {

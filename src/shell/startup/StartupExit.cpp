@@ -1,4 +1,4 @@
-#include "shell/StartupExit.h"
+#include "shell/startup/StartupExit.h"
 
 #include "shell/App.h"
 

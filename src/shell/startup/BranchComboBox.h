@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-#include "shell/BranchListModel.h"
+#include "shell/startup/BranchListModel.h"
 
 namespace velk {
 
