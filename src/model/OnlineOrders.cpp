@@ -6,6 +6,7 @@
 #include "model/NotificationApi.h"
 #include "model/OrderStrings.h"
 #include "model/core/Culture.h"
+#include "model/core/OutsideText.h"
 
 namespace velk {
 namespace {
@@ -73,6 +74,11 @@ void NotificationDTO::SetRead() {
   IsRead = true;
   OnPropertyChanged("IsRead");
   NotificationApi::MarkNotificationRead(ID);  // a failure is not reported here
+}
+
+void NotificationDTO::AfterRead() {
+  CapOutsideText(Title);
+  CapOutsideText(Description);
 }
 
 }  // namespace velk

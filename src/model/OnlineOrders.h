@@ -170,6 +170,8 @@ class NotificationDTO : public _VelkModelBase {
   // Marks the notification read (notifying "IsRead") and tells the order server, once.
   void SetRead();
   using _VelkModelBase::OnPropertyChanged;
+  // The title and description are shown: each is kept to MaxOutsideTextChars.
+  void AfterRead();
 
   template <class M>
   static void Describe(M& m) {

@@ -33,17 +33,20 @@ Item {
         cooldown: shell.cooldown
     }
 
-    // Caller-ID cards, bottom right, above the page.
+    // Caller-ID cards, bottom right, above the page and clear of its bottom row of main actions
+    // (the home page's exit).
     Column {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 2 * Theme.grid
+        anchors.bottomMargin: Theme.touchMain + 4 * Theme.grid
         spacing: Theme.grid
         visible: shell.callerID.visible
         Repeater {
             model: shell.callerID.cards
             delegate: CallerIDCard {
                 required property var model
+                objectName: "callerCard"
                 name: model.name
                 number: model.number
                 onTapped: shell.callerID.tap(model.cardId)

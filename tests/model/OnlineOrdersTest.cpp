@@ -8,6 +8,7 @@
 #include "model/Globals.h"
 #include "model/NotificationApi.h"
 #include "model/OnlineOrders.h"
+#include "model/core/OutsideText.h"
 #include "model/core/Record.h"
 
 using namespace velk;
@@ -161,6 +162,27 @@ TEST_F(OnlineOrdersTest, NotificationKinds) {
     n.NotificationType = c.type;
     EXPECT_EQ(n.IsOfType(c.mask), c.match) << c.type.value_or("<none>") << " " << c.mask;
   }
+}
+
+TEST_F(OnlineOrdersTest, NotificationTextsAreKeptToTheOutsideTextLength) {
+  std::string wide;  // three bytes a character: the cut must not split one
+  for (int i = 0; i < 15000; ++i) wide += "\xE9\x80\x9A";
+  std::string lines, escapedLines;
+  for (int i = 0; i < 9000; ++i) {
+    lines += "line\n";
+    escapedLines += "line\\n";
+  }
+  const std::string id(400, 'i');
+  const auto n = Deserialize<std::shared_ptr<NotificationDTO>>(R"({"ID":")" + id + R"(","Title":")" + wide +
+                                                               R"(","Description":")" + escapedLines + R"("})");
+  ASSERT_TRUE(n);
+  EXPECT_EQ(*n->Title, wide.substr(0, 3 * MaxOutsideTextChars));
+  EXPECT_EQ(*n->Description, lines.substr(0, MaxOutsideTextChars));
+  EXPECT_EQ(*n->ID, id);  // only the shown texts are cut
+
+  const auto plain = Deserialize<std::shared_ptr<NotificationDTO>>(R"({"Title":"New order","Description":"W101"})");
+  EXPECT_EQ(*plain->Title, "New order");
+  EXPECT_EQ(*plain->Description, "W101");
 }
 
 TEST_F(OnlineOrdersTest, ReadingANotificationTellsTheServerOnce) {

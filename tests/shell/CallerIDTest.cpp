@@ -5,6 +5,7 @@
 
 #include "model/InstallationSettings.h"
 #include "model/LocalFolder.h"
+#include "model/core/OutsideText.h"
 #include "shell/core/CallerID.h"
 
 namespace velk {
@@ -118,6 +119,42 @@ TEST(CallerID, LanTextFields) {
   std::string logged;
   ParseLanCallerText(header + "rest", &logged);
   EXPECT_EQ(logged, "rest");
+}
+
+TEST(CallerID, LongNumbersAndNamesAreKeptToTheOutsideTextLengthAndLoggedWhole) {
+  const std::string digits(60000, '5');
+  std::string accented;  // two bytes a character: the cut must not split one
+  for (int i = 0; i < 1000; ++i) accented += "\xC3\xA9";
+  const std::string rest = "1 2 3 4 5 6 7 8 9 " + digits + " " + accented + " SMITH";
+  std::string logged;
+  const auto lan = ParseLanCallerText(std::string(21, 'H') + rest, &logged);
+  EXPECT_EQ(logged, rest);
+  EXPECT_EQ(lan.Number, digits.substr(0, MaxOutsideTextChars));
+  EXPECT_EQ(lan.NameParts, std::vector<std::string>{accented.substr(0, 2 * MaxOutsideTextChars)});
+  EXPECT_TRUE(lan.ShowsCard());
+
+  SerialCallerIDParser parser;
+  const std::string name(3000, 'A');
+  const auto serial = parser.Feed("NMBR=5035550143\r\nNAME=" + name + ",ANN\r\n");
+  ASSERT_EQ(serial.size(), 1u);
+  ASSERT_TRUE(serial[0].Call);
+  EXPECT_EQ(serial[0].Call->NameParts, std::vector<std::string>{name.substr(0, MaxOutsideTextChars)});
+  EXPECT_NE(serial[0].Text.find(name + ",ANN"), std::string::npos);  // what telemetry records
+}
+
+TEST(CallerID, PendingCallsKeepTheNewestDistinctNumbers) {
+  PendingCalls pending(3);
+  EXPECT_TRUE(pending.Push({"5035550001", {"OLD"}}));  // the first one wakes the taker
+  for (const CallerInfo& call : std::vector<CallerInfo>{
+           {"5035550002", {}}, {"5035550003", {}}, {"5035550001", {"NEW"}}, {"5035550003", {}}})
+    EXPECT_FALSE(pending.Push(call));
+  // A repeat replaces its older entry, so three numbers stay.
+  EXPECT_EQ(pending.TakeAll(), (std::vector<CallerInfo>{{"5035550002", {}}, {"5035550001", {"NEW"}}, {"5035550003", {}}}));
+  EXPECT_EQ(pending.Size(), 0u);
+
+  EXPECT_TRUE(pending.Push({"5035550004", {}}));  // empty again: the taker is woken again
+  for (const char* number : {"5035550005", "5035550006", "5035550007"}) pending.Push({number, {}});
+  EXPECT_EQ(pending.TakeAll(), (std::vector<CallerInfo>{{"5035550005", {}}, {"5035550006", {}}, {"5035550007", {}}}));
 }
 
 TEST(CallerID, CardNeedsTenCharacters) {

@@ -3,6 +3,7 @@
 // pick-up or delivery order, and the card on screen.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QQuickItem>
 #include <QSignalSpy>
 
@@ -17,11 +18,13 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "ViewsHarness.h"
 #include "data/TelemetrySink.h"
 #include "model/Globals.h"
 #include "model/InstallationSettings.h"
+#include "model/core/OutsideText.h"
 #include "model/Staff.h"
 #include "services/UDPCallerIDReceiver.h"
 #include "shell/core/StateManager.h"
@@ -109,6 +112,19 @@ class CallerIDServiceTest : public ::testing::Test {
   }
   int FirstCardId() { return Service().cards()->data(Service().cards()->index(0), CallerCardsModel::CardIdRole).toInt(); }
   QString CardText(int role) { return Service().cards()->data(Service().cards()->index(0), role).toString(); }
+  std::vector<std::string> CardNumbers() {
+    std::vector<std::string> out;
+    CallerCardsModel& cards = *Service().cards();
+    for (int row = 0; row < cards.rowCount(); ++row)
+      out.push_back(cards.data(cards.index(row), CallerCardsModel::NumberRole).toString().toStdString());
+    return out;
+  }
+  uint16_t ListenOnLan() {
+    terminal_->CallerIDPort = "UDP";
+    Service().Start();
+    EXPECT_TRUE(test::SpinUntil([] { return UDPCallerIDReceiver::BoundPort() != 0; }));
+    return UDPCallerIDReceiver::BoundPort();
+  }
 
   std::shared_ptr<RecordingTelemetrySink> sink = std::make_shared<RecordingTelemetrySink>();
   std::shared_ptr<TerminalSetting> previousTerminal_, terminal_;
@@ -215,6 +231,90 @@ TEST_F(CallerIDServiceTest, LanDatagramGivesACardAndTheReceiverIsStartedOnce) {
   service_.reset();  // the service goes: its receiver stops, its subscription is gone
   EXPECT_FALSE(UDPCallerIDReceiver::Listening());
   EXPECT_EQ(UDPCallerIDReceiver::DataReceived.SubscriberCount(), 0u);
+}
+
+// The LAN unit's text for a call from that number.
+std::string LanText(const std::string& number, const std::string& name = "ANN SMITH") {
+  return std::string(21, '#') + "01 I S 0000 G A1 03/21 02:05 PM " + number + " " + name;
+}
+
+TEST_F(CallerIDServiceTest, LanFloodLeavesTheNewestCardsAndThenNone) {
+  auto now = std::chrono::steady_clock::now();
+  CallerCardsModel& cards = *Service().cards();
+  cards.SetClock([&] { return now; });
+  const uint16_t port = ListenOnLan();
+  ASSERT_NE(port, 0);
+  const auto number = [](int i) { return "503" + std::to_string(1000000 + i); };
+
+  // The flood arrives while the UI thread is busy elsewhere (here: sending it).
+  constexpr int Flood = 5000;
+  for (int i = 0; i < Flood; ++i) test::SendLoopbackDatagram(port, LanText(number(i)));
+  // The last calls, each sent until the receiver has it: the flood may overflow the socket.
+  std::vector<std::string> last;
+  for (int i = Flood; i < Flood + CallerCardsModel::MaxCards; ++i) {
+    const std::string text = LanText(number(i));
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    do {
+      test::SendLoopbackDatagram(port, text);
+      std::this_thread::sleep_for(5ms);
+    } while (UDPCallerIDReceiver::ReceivedMessage() != text && std::chrono::steady_clock::now() < deadline);
+    ASSERT_EQ(UDPCallerIDReceiver::ReceivedMessage(), text);
+    last.push_back(number(i));
+  }
+  EXPECT_LE(Service().PendingLanCalls(), std::size_t(CallerCardsModel::MaxCards));
+
+  EXPECT_TRUE(test::SpinUntil([&] { return CardNumbers() == last; })) << CardNumbers().size() << " cards";
+  test::Spin(50ms);
+  EXPECT_EQ(CardNumbers(), last);
+  EXPECT_EQ(Service().PendingLanCalls(), 0u);
+
+  now += std::chrono::seconds(CallerCardsModel::CardLifetimeSeconds + 1);
+  cards.ExpireDue();
+  EXPECT_EQ(cards.rowCount(), 0);
+}
+
+TEST_F(CallerIDServiceTest, OnlyTheNewestCardsStayAndARepeatedNumberRefreshesItsCard) {
+  auto now = std::chrono::steady_clock::now();
+  CallerCardsModel& cards = *Service().cards();
+  QAbstractItemModelTester tester(&cards, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  cards.SetClock([&] { return now; });
+  constexpr int Max = CallerCardsModel::MaxCards;
+  std::vector<std::string> numbers;
+  for (int i = 0; i < Max + 2; ++i) numbers.push_back("50355501" + std::to_string(10 + i));
+  for (const auto& n : numbers) Service().NewCaller({n, {}});
+  const std::vector<std::string> newest(numbers.end() - Max, numbers.end());
+  ASSERT_EQ(CardNumbers(), newest);
+
+  // The oldest card's number calls again: that card, with the name now announced, is the newest.
+  const int oldest = FirstCardId();
+  now += 50s;
+  Service().NewCaller({newest.front(), {"ANN"}});
+  std::vector<std::string> moved(newest.begin() + 1, newest.end());
+  moved.push_back(newest.front());
+  EXPECT_EQ(CardNumbers(), moved);
+  const QModelIndex refreshed = cards.index(Max - 1);
+  EXPECT_EQ(cards.data(refreshed, CallerCardsModel::CardIdRole).toInt(), oldest);
+  EXPECT_EQ(cards.data(refreshed, CallerCardsModel::NameRole).toString(), "ANN");
+  Service().NewCaller({moved.back(), {"ANN"}});  // the newest card again: it stays in place
+  EXPECT_EQ(CardNumbers(), moved);
+
+  // A minute after the first calls only the refreshed card is left.
+  now += 20s;
+  cards.ExpireDue();
+  EXPECT_EQ(CardNumbers(), std::vector<std::string>{newest.front()});
+}
+
+TEST_F(CallerIDServiceTest, LongLanNumberIsCutOnTheCardAndRecordedWhole) {
+  const uint16_t port = ListenOnLan();
+  ASSERT_NE(port, 0);
+  const std::string number(60000, '7');
+  test::SendLoopbackDatagram(port, LanText(number));
+  ASSERT_TRUE(test::SpinUntil([&] { return Service().cards()->rowCount() == 1; }));
+  EXPECT_EQ(CardText(CallerCardsModel::NumberRole).toStdString(), number.substr(0, MaxOutsideTextChars));
+  bool whole = false;
+  for (const auto& e : sink->Events())
+    for (const auto& [key, value] : e.Properties) whole |= e.Name == "CallerID" && value && value->find(number) != std::string::npos;
+  EXPECT_TRUE(whole);
 }
 
 TEST_F(CallerIDServiceTest, TapIsRefusedWithoutSignInOrPermission) {

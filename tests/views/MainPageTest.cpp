@@ -13,6 +13,8 @@
 #include "data/BranchData.h"
 #include "model/Globals.h"
 #include "model/core/AppLanguage.h"
+#include "model/core/OutsideText.h"
+#include "model/core/Record.h"
 #include "services/CommunicationOrder.h"
 #include "services/UDPEventManager.h"
 #include "shell/PageRegistry.h"
@@ -431,6 +433,45 @@ TEST_F(MainPageTest, HeaderWithTheMorePanelAndTheNotificationPane) {
   shown.Screenshot("main-notifications");
   shown.Tap(shown.Find("notification0"));
   EXPECT_TRUE(test::SpinUntil([] { return StateManager::CurrentPOSState() == POS_STATE::ONLINEORDER; }));
+}
+
+TEST_F(MainPageTest, LongOutsideTextsStayInTheirPlaces) {
+  // As the order server's reply would give them: a title of 45,000 characters and a description
+  // of many lines.
+  struct Feed final : INotificationFeed {
+    std::vector<std::shared_ptr<NotificationDTO>> GetNotifications(bool read) override {
+      if (read) return {};
+      std::string lines;
+      for (int i = 0; i < 2000; ++i) lines += "Table " + std::to_string(i) + " asks for the bill\\n";
+      return json::Deserialize<std::vector<std::shared_ptr<NotificationDTO>>>(
+          R"([{"ID":"n1","Title":")" + std::string(45000, 'T') + R"(","Description":")" + lines +
+          R"(","NotificationType":"CUSTOM","IsRead":false},)"
+          R"({"ID":"n2","Title":"QR order","Description":"Table P1 ordered","NotificationType":"QR_ORDER","IsRead":false}])");
+    }
+  };
+  StateManager::SetNotificationFeed(std::make_shared<Feed>());
+  SignInAs(Mia);
+  test::ShownPage shown("MainPage.qml");
+  ASSERT_TRUE(shown.Root()->property("controller").value<MainPage*>());
+
+  // A LAN message may set any text as the count: the badge stays on its button.
+  const std::string count(45000, '9');
+  std::thread([count] { UDPEventManager::NotificationUpdateEvent.Raise(nullptr, NotificationEventArgs(count)); }).join();
+  ASSERT_TRUE(test::SpinUntil([&] { return Model().notificationCount().size() == qsizetype(MaxOutsideTextChars); }));
+  QQuickItem* button = shown.Find("notificationButton");
+  QQuickItem* badge = shown.Find("notificationBadge");
+  test::Spin(std::chrono::milliseconds(20));
+  const QRectF onButton = button->mapRectToScene(button->boundingRect());
+  EXPECT_TRUE(onButton.contains(badge->mapRectToScene(badge->boundingRect())));
+  shown.Screenshot("main-page-long-count");
+
+  shown.Tap(button);
+  ASSERT_TRUE(test::SpinUntil([&] { return shown.Find("notification1") != nullptr; }));
+  QQuickItem* longRow = shown.Find("notification0");
+  QQuickItem* shortRow = shown.Find("notification1");
+  EXPECT_EQ(longRow->height(), shortRow->height());
+  EXPECT_LE(longRow->width(), shortRow->width());
+  shown.Screenshot("main-notifications-long");
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <thread>
 
 #include "ViewsHarness.h"
+#include "model/core/OutsideText.h"
 #include "services/CommunicationOrder.h"
 #include "services/HttpTransport.h"
+#include "shell/platform/CallerIDService.h"
 #include "shell/ModalNotice.h"
 #include "shell/Quendel.h"
 #include "shell/ThemeManager.h"
@@ -167,6 +169,31 @@ TEST_F(ShellLayersTest, StateManagerBlockUIReachesTheOverlay) {
   EXPECT_TRUE(shell_->blockVisible());
   QCoro::waitFor(StateManager::BlockUI(false, std::string("Please Wait")));
   EXPECT_FALSE(shell_->blockVisible());
+}
+
+TEST_F(ShellLayersTest, CallerCardsStayFewAndKeepLongTextsInside) {
+  CallerIDService& callerID = *shell_->callerID();
+  for (int i = 0; i < 10; ++i) callerID.NewCaller({"503555010" + std::to_string(i), {"ANN", "SMITH"}});
+  const std::string number(60000, '5');
+  callerID.NewCaller({number, {std::string(20000, 'W')}});  // the parser keeps less; the card copes
+  callerID.NewCaller({"5035550143\n5035550144\n5035550145", {"JO\nDOE"}});
+  const auto shown = page_->FindAll("callerCard");
+  ASSERT_EQ(shown.size(), CallerCardsModel::MaxCards);
+  page_->Screenshot("caller-cards-long-texts");
+
+  const QRectF screen(QPointF(0, 0), page_->Window()->size());
+  for (QQuickItem* card : shown) {
+    EXPECT_TRUE(screen.contains(card->mapRectToScene(card->boundingRect())));
+    EXPECT_LE(card->height(), 2 * 80);  // one line each for the name and the number
+  }
+  for (const char* name : {"callerName", "callerNumber"}) {
+    const auto texts = page_->FindAll(name);
+    ASSERT_EQ(texts.size(), CallerCardsModel::MaxCards);
+    EXPECT_FALSE(texts.front()->property("truncated").toBool()) << name;  // a usual call shows whole
+    for (QQuickItem* text : texts.mid(1)) EXPECT_TRUE(text->property("truncated").toBool()) << name;
+  }
+  // The cards leave the bottom row of the page free (the home page's exit button).
+  for (QQuickItem* card : shown) EXPECT_LE(card->mapRectToScene(card->boundingRect()).bottom(), screen.height() - 80);
 }
 
 }  // namespace

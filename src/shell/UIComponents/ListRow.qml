@@ -56,6 +56,7 @@ T.ItemDelegate {
                 color: Theme.colors.PrimaryTextColor
                 font.pixelSize: Theme.fontBody
                 elide: Text.ElideRight
+                maximumLineCount: 1
             }
             Text {
                 width: parent.width
@@ -64,6 +65,7 @@ T.ItemDelegate {
                 color: Theme.colors.SecondaryTextColor
                 font.pixelSize: Theme.fontSmall
                 elide: Text.ElideRight
+                maximumLineCount: 1
             }
         }
         Text {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "model/core/OutsideText.h"
+
 namespace velk {
 namespace {
 
@@ -33,13 +35,10 @@ std::size_t CharCount(std::string_view s) {
   return n;
 }
 
-// The first `count` characters of UTF-8 text.
-std::string_view FirstChars(std::string_view s, std::size_t count) {
-  std::size_t i = 0;
-  for (std::size_t seen = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && seen++ == count) break;
-  }
-  return s.substr(0, i);
+// The parts of a caller's name, the whole name kept to the length of an outside text.
+std::vector<std::string> NameParts(std::string name, char separator) {
+  CapOutsideText(name);
+  return SplitParts(name, separator);
 }
 
 }  // namespace
@@ -91,14 +90,36 @@ CallerInfo ParseLanCallerText(std::string_view text, std::string* logged) {
   const auto fields = SplitParts(rest, ' ');
   if (fields.size() < 10) return info;
   info.Number = fields[9];
+  CapOutsideText(info.Number);
   std::string name;
   for (std::size_t i = 10; i < fields.size(); ++i) {
     if (!name.empty()) name += ' ';
     name += fields[i];
   }
   while (!name.empty() && name.back() == '|') name.pop_back();
-  info.NameParts = SplitParts(name, ' ');
+  info.NameParts = NameParts(std::move(name), ' ');
   return info;
+}
+
+bool PendingCalls::Push(CallerInfo call) {
+  std::lock_guard lock(mutex_);
+  const bool wasEmpty = calls_.empty();
+  std::erase_if(calls_, [&](const CallerInfo& c) { return c.Number == call.Number; });
+  calls_.push_back(std::move(call));
+  while (calls_.size() > capacity_) calls_.pop_front();
+  return wasEmpty;
+}
+
+std::vector<CallerInfo> PendingCalls::TakeAll() {
+  std::lock_guard lock(mutex_);
+  std::vector<CallerInfo> out(std::make_move_iterator(calls_.begin()), std::make_move_iterator(calls_.end()));
+  calls_.clear();
+  return out;
+}
+
+std::size_t PendingCalls::Size() const {
+  std::lock_guard lock(mutex_);
+  return calls_.size();
 }
 
 std::vector<SerialCallerIDParser::Result> SerialCallerIDParser::Feed(std::string_view bytes) {
@@ -165,8 +186,8 @@ SerialCallerIDParser::Result SerialCallerIDParser::Complete() {
     return r;
   }
   CallerInfo info;
-  info.Number = std::string(FirstChars(*number, NumberLength));
-  if (name) info.NameParts = SplitParts(*name, ',');
+  info.Number = std::string(FirstUtf8Chars(*number, NumberLength));
+  if (name) info.NameParts = NameParts(std::move(*name), ',');
   r.Call = std::move(info);
   return r;
 }

@@ -3,6 +3,8 @@
 // serial caller-ID modem, the texts of the LAN caller-ID unit, and what a caller's card shows and
 // passes on when tapped. CallerIDService (src/shell) drives the devices and the cards.
 #include <cstddef>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,14 +40,35 @@ struct CallerInfo {
 
 // The text of the LAN caller-ID unit: a 21-character header, then space-separated fields of
 // which the tenth is the number and the rest the name (trailing "|" removed). A text of 20
-// characters or fewer, or with fewer than 10 fields, gives an empty number (no card).
-// `logged` receives the text after the header when there is one.
+// characters or fewer, or with fewer than 10 fields, gives an empty number (no card). The
+// number and the name are each kept to MaxOutsideTextChars; `logged` receives the whole text
+// after the header when there is one.
 CallerInfo ParseLanCallerText(std::string_view text, std::string* logged = nullptr);
+
+// The calls announced on the LAN receiver's thread that the UI thread has not taken yet: the
+// newest `capacity`, each number once (a repeat replaces its older entry), so a flood of
+// datagrams holds no more than the cards can show. Safe from any thread.
+class PendingCalls {
+ public:
+  explicit PendingCalls(std::size_t capacity) : capacity_(capacity) {}
+
+  // Adds the call; true when the queue was empty, so the taker has to be told.
+  bool Push(CallerInfo call);
+  // The calls in arrival order; the queue is empty after.
+  std::vector<CallerInfo> TakeAll();
+  std::size_t Size() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<CallerInfo> calls_;
+  const std::size_t capacity_;
+};
 
 // The records of a serial caller-ID modem ("DATE = 0321", "TIME = 1405", "NMBR = 5035550143",
 // "NAME = SMITH, ANN", each ended by a line end). A modem's burst arrives over several reads,
 // so the reads are joined and a call is taken only once complete: when its NMBR and NAME
 // records have both ended, or at Flush (the line has gone quiet) for a set without a name.
+// The name is kept to MaxOutsideTextChars.
 class SerialCallerIDParser {
  public:
   static constexpr std::size_t NumberLength = 10;

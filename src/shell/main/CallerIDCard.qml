@@ -48,6 +48,8 @@ Rectangle {
             font.pixelSize: 14
             color: Theme.colors.PrimaryTextColor
             horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            maximumLineCount: 1
         }
     }
 

@@ -5,6 +5,7 @@
 #include "data/BranchData.h"
 #include "model/Globals.h"
 #include "model/TerminalSetting.h"
+#include "model/core/OutsideText.h"
 #include "services/CommunicationOrder.h"
 #include "shell/core/Converters.h"
 #include "shell/core/StateManager.h"
@@ -93,6 +94,7 @@ void LoginViewModel::SetStaffName(std::string name) {
 
 void LoginViewModel::SetNotificationCount(std::string count) {
   if (count == "0") count.clear();
+  CapOutsideText(count);  // a LAN message may set any text
   SetField(notificationCount_, std::move(count), "notificationCount");
 }
 

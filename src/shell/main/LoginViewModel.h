@@ -95,7 +95,7 @@ class LoginViewModel : public _ViewModelBase {
 
   // Also sets StaffLoggedIn (a name that is not empty).
   void SetStaffName(std::string name);
-  // "0" is kept as an empty text, so the badge hides.
+  // "0" is kept as an empty text, so the badge hides; any text is kept to MaxOutsideTextChars.
   void SetNotificationCount(std::string count);
   const std::shared_ptr<PosDisplaySetting>& Display() const { return display_; }
 

@@ -105,6 +105,7 @@ Rectangle {
                     anchors.right: parent.right
                     anchors.top: parent.top
                     anchors.margins: 2
+                    maximumWidth: parent.width - 4
                     text: LoginModel.notificationCount
                 }
             }

@@ -44,9 +44,27 @@ QHash<int, QByteArray> CallerCardsModel::roleNames() const {
 
 int CallerCardsModel::Add(const CallerInfo& caller, int seconds) {
   if (seconds < 1 || seconds > 3599) seconds = 3599;
+  const auto expires = Now() + std::chrono::seconds(seconds);
+  const auto same =
+      std::find_if(cards_.begin(), cards_.end(), [&](const Card& c) { return c.Caller.Number == caller.Number; });
+  if (same != cards_.end()) {
+    const int from = int(same - cards_.begin());
+    const int last = int(cards_.size()) - 1;
+    if (from != last) {
+      beginMoveRows({}, from, from, {}, last + 1);
+      std::rotate(same, same + 1, cards_.end());
+      endMoveRows();
+    }
+    cards_.back().Caller = caller;
+    cards_.back().Expires = expires;
+    Q_EMIT dataChanged(index(last), index(last));
+    Schedule();
+    return cards_.back().Id;
+  }
+  while (int(cards_.size()) >= MaxCards) RemoveAt(0);
   const int row = int(cards_.size());
   beginInsertRows({}, row, row);
-  cards_.push_back({nextId_++, caller, Now() + std::chrono::seconds(seconds)});
+  cards_.push_back({nextId_++, caller, expires});
   endInsertRows();
   Q_EMIT countChanged();
   Schedule();
@@ -66,10 +84,7 @@ const CallerInfo* CallerCardsModel::Caller(int cardId) const {
 bool CallerCardsModel::Remove(int cardId) {
   const int i = IndexOf(cardId);
   if (i < 0) return false;
-  beginRemoveRows({}, i, i);
-  cards_.erase(cards_.begin() + i);
-  endRemoveRows();
-  Q_EMIT countChanged();
+  RemoveAt(i);
   Schedule();
   return true;
 }
@@ -77,13 +92,16 @@ bool CallerCardsModel::Remove(int cardId) {
 void CallerCardsModel::ExpireDue() {
   const auto now = Now();
   for (int i = int(cards_.size()) - 1; i >= 0; --i) {
-    if (cards_[std::size_t(i)].Expires > now) continue;
-    beginRemoveRows({}, i, i);
-    cards_.erase(cards_.begin() + i);
-    endRemoveRows();
-    Q_EMIT countChanged();
+    if (cards_[std::size_t(i)].Expires <= now) RemoveAt(i);
   }
   Schedule();
+}
+
+void CallerCardsModel::RemoveAt(int row) {
+  beginRemoveRows({}, row, row);
+  cards_.erase(cards_.begin() + row);
+  endRemoveRows();
+  Q_EMIT countChanged();
 }
 
 void CallerCardsModel::SetClock(Clock clock) {
@@ -127,10 +145,12 @@ CallerIDService::PermissionPrompt& Prompt() {
 }  // namespace
 
 // The LAN receiver's thread reaches the service only through this, which the service clears
-// before it goes.
+// before it goes. Its calls wait in a bounded queue; one hand-over to the UI thread is on its
+// way whenever the queue is not empty, however many datagrams arrive meanwhile.
 struct CallerIDService::LanTarget {
   std::mutex Mutex;
   CallerIDService* Service = nullptr;
+  PendingCalls Pending{std::size_t(CallerCardsModel::MaxCards)};
 };
 
 CallerIDService::CallerIDService(QObject* parent) : QObject(parent), lanTarget_(std::make_shared<LanTarget>()) {
@@ -143,10 +163,11 @@ CallerIDService::CallerIDService(QObject* parent) : QObject(parent), lanTarget_(
     std::string rest;
     const CallerInfo caller = ParseLanCallerText(text, &rest);
     if (!rest.empty()) LoggingService::LogCallerIDEvent(rest);
+    if (!caller.ShowsCard() || !target->Pending.Push(caller)) return;
     std::lock_guard lock(target->Mutex);
     if (!target->Service) return;
     QMetaObject::invokeMethod(
-        target->Service, [service = target->Service, caller] { Guarded([&] { service->NewCaller(caller); }); },
+        target->Service, [service = target->Service] { Guarded([&] { service->TakeLanCalls(); }); },
         Qt::QueuedConnection);
   });
 }
@@ -173,6 +194,12 @@ void CallerIDService::SetCallerIDVisible(bool visible) {
 }
 
 bool CallerIDService::SerialOpen() const { return serial_ && serial_->isOpen(); }
+
+std::size_t CallerIDService::PendingLanCalls() const { return lanTarget_->Pending.Size(); }
+
+void CallerIDService::TakeLanCalls() {
+  for (const CallerInfo& caller : lanTarget_->Pending.TakeAll()) NewCaller(caller);
+}
 
 void CallerIDService::Start() {
   StopSerial();

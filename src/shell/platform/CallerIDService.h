@@ -31,6 +31,7 @@ class QSerialPort;
 namespace velk {
 
 // The cards on screen, oldest first. Each card lives for its lifetime, then removes itself.
+// Only the newest MaxCards are kept, so a flood of calls leaves a few cards, not a wall of them.
 class CallerCardsModel : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
@@ -40,6 +41,7 @@ class CallerCardsModel : public QAbstractListModel {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
   static constexpr int CardLifetimeSeconds = 60;
+  static constexpr int MaxCards = 3;
   enum Role { CardIdRole = Qt::UserRole + 1, NameRole, NumberRole, HasNameRole };
 
   explicit CallerCardsModel(QObject* parent = nullptr);
@@ -48,7 +50,9 @@ class CallerCardsModel : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
-  // Appends a card living `seconds` (below 1 or above 3599: 3599); returns its id.
+  // Appends a card living `seconds` (below 1 or above 3599: 3599) and returns its id; a card
+  // beyond MaxCards removes the oldest. A call from a number on screen refreshes that card
+  // instead: the caller as now announced, a new lifetime, and the newest place.
   int Add(const CallerInfo& caller, int seconds = CardLifetimeSeconds);
   // The card's navigation parameters; empty for a card that is gone.
   std::vector<std::pair<std::string, std::string>> Params(int cardId) const;
@@ -71,6 +75,7 @@ class CallerCardsModel : public QAbstractListModel {
     std::chrono::steady_clock::time_point Expires;
   };
   std::chrono::steady_clock::time_point Now() const;
+  void RemoveAt(int row);
   void Schedule();
   int IndexOf(int cardId) const;
 
@@ -113,6 +118,8 @@ class CallerIDService : public QObject {
   // The serial port's name of the last start (open or not); empty when none was made.
   std::string GetCurrentCallerIDPort() const { return serialName_; }
   bool SerialOpen() const;
+  // Calls from the LAN receiver waiting for the UI thread (at most MaxCards).
+  std::size_t PendingLanCalls() const;
 
   // Shows a card for a call with a usable number (UI thread).
   void NewCaller(const CallerInfo& caller);
@@ -136,6 +143,7 @@ class CallerIDService : public QObject {
   void CloseSerial();
   void SerialReadyRead();
   void TakeSerialResults(const std::vector<SerialCallerIDParser::Result>& results);
+  void TakeLanCalls();
 
   CallerCardsModel cards_;
   bool visible_ = true;
