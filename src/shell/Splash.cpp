@@ -41,9 +41,11 @@ QCoro::Task<> Splash::PrepareDataAsync() {
   if (loading_) co_return;
   loading_ = true;
   QPointer<Splash> self(this);
+  // The view model, a member, goes first when the page is destroyed: its load then ends at once.
+  QPointer<SplashViewModel> viewModel(&viewModel_);
   auto loading = viewModel_.LoadDataAsync();
   const bool ok = co_await std::move(loading);
-  if (!self) co_return;
+  if (!self || !viewModel) co_return;
   loading_ = false;
   if (ok) {
     FinalizeInit();

@@ -23,11 +23,13 @@
 #include "services/PeripheralService.h"
 #include "shell/AlertSounds.h"
 #include "shell/BranchSelect.h"
+#include "shell/InitializationPage.h"
 #include "shell/Setup.h"
 #include "shell/Splash.h"
 #include "shell/StartupExit.h"
 #include "shell/ThemeManager.h"
 #include "shell/Translations.h"
+#include "shell/core/Launch.h"
 #include "shell/core/StateManager.h"
 #include "standins/BranchCatalog.h"
 #include "standins/CloudServer.h"
@@ -466,6 +468,40 @@ TEST_F(SplashPageTest, MenuFailureOnReloadKeepsThePreviousSetAndSaysSo) {
   EXPECT_EQ(BranchData::Current()->GetMenus().size(), menus);
   EXPECT_EQ(errors_, std::vector<std::string>{Globals::GetTranslatedString(std::string("MenuLoadKeptPrevious"))});
   EXPECT_TRUE(HasPosStatus(*sink_, "Menu Load Error: the previous menus stay in use"));
+}
+
+// A start-up page that goes away while its task waits (for the companion's connection, for the
+// load's start delay) ends that task with it, before any further event: nothing stays suspended
+// for an event loop that may never run again.
+TEST(StartupPageLifetime, APageThatGoesAwayEndsItsWaitingTask) {
+  InitializationPage::ResetForTests();
+  SplashViewModel::SetWaitForTests(nullptr);
+  Bridge::ResetForTests();  // no companion: the welcome page waits for one
+  struct Case {
+    const char* Name;
+    std::function<QObject*()> Start;
+  };
+  const std::vector<Case> cases = {
+      {"welcome page", [] {
+         auto* page = new InitializationPage;
+         page->ready();
+         return static_cast<QObject*>(page);
+       }},
+      {"data load", [] {
+         auto* page = new Splash;
+         page->navigatedTo();
+         return static_cast<QObject*>(page);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int before = LaunchedTasksRunning();
+    QObject* page = c.Start();
+    test::Spin(std::chrono::milliseconds(20));
+    EXPECT_EQ(LaunchedTasksRunning(), before + 1);
+    delete page;
+    EXPECT_EQ(LaunchedTasksRunning(), before);
+  }
 }
 
 TEST(SplashProgress, BarCreepsWhileAStepRunsAndJumpsWhenOneEnds) {
