@@ -29,8 +29,11 @@ std::function<void()>& FullScreenHook() {
 Splash::Splash(QObject* parent) : QObject(parent), viewModel_(this) {}
 
 QString Splash::failureText() const {
-  const auto phone = Installation::Current().SupportPhone;
-  return QString::fromLatin1(FailureMessage) + QLatin1Char(' ') + QString::fromStdString(phone.value_or(std::string()));
+  const QString phone = QString::fromStdString(Installation::Current().SupportPhone.value_or(std::string())).trimmed();
+  const QString message = QString::fromLatin1(FailureMessage);
+  // Without a number the sentence ends before its closing " at".
+  if (phone.isEmpty()) return message.chopped(3) + QLatin1Char('.');
+  return message + QLatin1Char(' ') + phone;
 }
 
 void Splash::navigatedTo() {

@@ -470,6 +470,26 @@ TEST_F(SplashPageTest, MenuFailureOnReloadKeepsThePreviousSetAndSaysSo) {
   EXPECT_TRUE(HasPosStatus(*sink_, "Menu Load Error: the previous menus stay in use"));
 }
 
+TEST(SplashFailure, TheSentenceNamesTheSupportNumberOrEndsBeforeAt) {
+  const QString named = QStringLiteral(
+      "Please try launching this application again. If this error persists please contact VelkPOS at (555) 010-0199");
+  const QString unnamed =
+      QStringLiteral("Please try launching this application again. If this error persists please contact VelkPOS.");
+  struct Case {
+    std::optional<std::string> Phone;
+    QString Expected;
+  };
+  const std::vector<Case> cases = {
+      {"(555) 010-0199", named}, {" (555) 010-0199 ", named}, {std::nullopt, unnamed}, {"", unnamed}, {"  ", unnamed}};
+  for (const auto& c : cases) {
+    InstallationSettings settings;
+    settings.SupportPhone = c.Phone;
+    Installation::SetCurrentForTests(settings);
+    EXPECT_EQ(Splash().failureText(), c.Expected) << c.Phone.value_or("<none>");
+  }
+  Installation::SetCurrentForTests(std::nullopt);
+}
+
 // A start-up page that goes away while its task waits (for the companion's connection, for the
 // load's start delay) ends that task with it, before any further event: nothing stays suspended
 // for an event loop that may never run again.
