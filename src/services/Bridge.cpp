@@ -1,8 +1,9 @@
 #include "services/Bridge.h"
 
-#include <QCoroFuture>
+#include <QCoreApplication>
 #include <QFuture>
 #include <QPromise>
+#include <QTimer>
 #include <cerrno>
 #include <chrono>
 #include <charconv>
@@ -22,6 +23,7 @@
 #include "model/LocalFolder.h"
 #include "model/LoggingService.h"
 #include "model/core/Json.h"
+#include "model/core/OwnedWait.h"
 
 namespace velk {
 namespace {
@@ -86,6 +88,12 @@ std::mutex& ConnectionMutex() {
 std::shared_ptr<BridgeChannel>& CurrentConnection() {
   static std::shared_ptr<BridgeChannel> c;
   return c;
+}
+
+// The time limit of each request (tests shorten it).
+std::atomic<int64_t>& TimeLimitMs() {
+  static std::atomic<int64_t> ms{std::chrono::milliseconds(Bridge::RequestTimeLimit).count()};
+  return ms;
 }
 
 // Clears the current connection when it is `connection`; true when it was.
@@ -477,7 +485,12 @@ void Bridge::SetConnection(std::shared_ptr<BridgeChannel> connection) {
   CurrentConnection() = std::move(connection);
 }
 
+void Bridge::SetRequestTimeLimitForTests(std::optional<std::chrono::milliseconds> limit) {
+  TimeLimitMs() = limit.value_or(RequestTimeLimit).count();
+}
+
 void Bridge::ResetForTests() {
+  SetRequestTimeLimitForTests(std::nullopt);
   SetConnection(nullptr);
   RequestReceived.Clear();
   Connected.Clear();
@@ -503,12 +516,23 @@ void Bridge::PrepareSocketFolder(const std::filesystem::path& folder) {
 
 namespace {
 
-// One request's exchange: waits, without blocking the thread, for the handler to be called.
+// One request's exchange: waits, without blocking the thread, for the handler to be called or
+// the time limit to pass, whichever comes first.
 struct Exchange {
   std::mutex mutex;
   bool delivered = false;
   std::shared_ptr<const BridgeResponse> response;
   std::exception_ptr failure;
+
+  // True for the first outcome only.
+  bool Settle(std::shared_ptr<const BridgeResponse> r, std::exception_ptr f) {
+    std::lock_guard lock(mutex);
+    if (delivered) return false;
+    delivered = true;
+    response = std::move(r);
+    failure = std::move(f);
+    return true;
+  }
 };
 
 QCoro::Task<std::shared_ptr<const BridgeResponse>> Send(std::shared_ptr<BridgeChannel> connection,
@@ -519,19 +543,25 @@ QCoro::Task<std::shared_ptr<const BridgeResponse>> Send(std::shared_ptr<BridgeCh
   promise->start();
   // Only the handler holds the promise: a connection that drops the handler without calling it
   // destroys the promise, which cancels it and so also ends the wait.
+  std::weak_ptr<QPromise<void>> waiting = promise;
   auto onReply = [exchange, promise = std::move(promise)](std::shared_ptr<const BridgeResponse> response,
                                                           std::exception_ptr failure) {
-    {
-      std::lock_guard lock(exchange->mutex);
-      if (exchange->delivered) return;
-      exchange->delivered = true;
-      exchange->response = std::move(response);
-      exchange->failure = std::move(failure);
-    }
-    promise->finish();
+    if (exchange->Settle(std::move(response), std::move(failure))) promise->finish();
   };
   connection->SendMessage(request, std::move(onReply));
-  co_await done;
+  // A companion that keeps silent fails the request as a lost connection does; a reply that
+  // comes later is ignored.
+  const std::chrono::milliseconds limit(TimeLimitMs().load());
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [exchange, waiting, limit] {
+    const auto promise = waiting.lock();
+    const auto failure = std::make_exception_ptr(
+        BridgeError("No answer from the companion program within " + std::to_string(limit.count()) + " ms"));
+    if (promise && exchange->Settle(nullptr, failure)) promise->finish();
+  });
+  timer.start(limit);
+  if (!co_await AwaitFinished(QCoreApplication::instance(), done)) throw BridgeError("The terminal is closing");
   std::lock_guard lock(exchange->mutex);
   if (!exchange->delivered) throw BridgeError("The companion connection dropped the request");
   if (exchange->failure) std::rethrow_exception(exchange->failure);

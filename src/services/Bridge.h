@@ -6,7 +6,8 @@
 // may enter; the companion program, started by the terminal, connects. Only a peer running as
 // the terminal's own user is accepted (SO_PEERCRED), and only one at a time. The accepted
 // connection is Bridge::Connection() until the peer goes away; then every request still waiting
-// fails at once, "Connection reset" is recorded and the connection becomes none.
+// fails at once, "Connection reset" is recorded and the connection becomes none. A request
+// that gets no reply within Bridge::RequestTimeLimit fails too; the connection stays.
 //
 // Frames are JSON objects, one per line (UTF-8, at most MaxFrameBytes):
 //   {"id":7,"request":{"arg":"Loopback"}}                   a request (either direction)
@@ -19,6 +20,7 @@
 
 #include <QCoroTask>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -80,7 +82,8 @@ class BridgeChannel {
   using ReplyHandler = std::function<void(std::shared_ptr<const BridgeResponse> response, std::exception_ptr failure)>;
   virtual ~BridgeChannel() = default;
   // Sends a request. `onReply` is called once, from any thread (possibly before SendMessage
-  // returns). There is no time limit: it is called when the reply arrives or the connection ends.
+  // returns): when the reply arrives or the connection ends. The channel sets no time limit;
+  // Bridge's requests stop waiting after Bridge::RequestTimeLimit.
   virtual void SendMessage(const BridgeValueSet& request, ReplyHandler onReply) = 0;
 };
 
@@ -186,6 +189,9 @@ class BridgeServer {
 
 class Bridge {
  public:
+  // How long a request waits for its reply; then it fails as when the connection is lost.
+  static constexpr std::chrono::seconds RequestTimeLimit{5};
+
   // The connection to the companion program, or none.
   static std::shared_ptr<BridgeChannel> Connection();
   static void SetConnection(std::shared_ptr<BridgeChannel> connection);
@@ -213,7 +219,9 @@ class Bridge {
   // of this user, its mode tightened to 0700. Throws std::runtime_error otherwise.
   static void PrepareSocketFolder(const std::filesystem::path& folder);
 
-  // No connection and no subscribers.
+  // None restores RequestTimeLimit.
+  static void SetRequestTimeLimitForTests(std::optional<std::chrono::milliseconds> limit);
+  // No connection, no subscribers and the usual time limit.
   static void ResetForTests();
 };
 

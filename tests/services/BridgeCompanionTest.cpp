@@ -194,6 +194,7 @@ T Await(QCoro::Task<T> task) {
 }
 
 TEST_F(CompanionTest, TheProgramAnswersTheTerminalAndRelaysLanMessages) {
+  EnsureApplication();  // before the first request: its wait belongs to the application
   const std::string keyText = Culture::TrimCopy(test::ReadFixture("udp/lan-key.txt"));
   UDPEventManager::ResetForTests();
   UDPEventManager::SetKeyForTests(*Base64Decode(keyText));

@@ -338,6 +338,59 @@ TEST_F(BridgeChannelTest, NoResponseObjectAndADroppedRequestAreFailures) {
                                       "VolumeMax failed: The companion connection dropped the request"}));
 }
 
+// Processes events until the task has ended or the time is up; none when it has not ended.
+template <class T>
+std::optional<T> AwaitWithin(QCoro::Task<T> task, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!task.isReady() && std::chrono::steady_clock::now() < end)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  if (!task.isReady()) return std::nullopt;
+  return QCoro::waitFor(std::move(task));
+}
+
+TEST_F(BridgeChannelTest, ARequestWithoutAnAnswerInTimeFailsAndTheConnectionStays) {
+  Bridge::SetRequestTimeLimitForTests(200ms);
+  using Reaction = std::function<void(BridgeStream&, const BridgeFrame& request)>;
+  struct Row {
+    const char* name;
+    Reaction react;  // what the companion does with each request
+  };
+  const Row rows[] = {
+      {"silent", [](BridgeStream&, const BridgeFrame&) {}},
+      {"half a frame, then silence",
+       [](BridgeStream& s, const BridgeFrame& r) {
+         const std::string half = "{\"id\":" + std::to_string(r.Id) + ",\"response\":{\"res";
+         ::send(s.Fd(), half.data(), half.size(), MSG_NOSIGNAL);
+       }},
+      {"answers too late",
+       [](BridgeStream& s, const BridgeFrame& r) {
+         std::this_thread::sleep_for(400ms);
+         s.WriteFrame(Reply(r, BridgeValueSet{{"result", true}, {"message", std::string("QA")}, {"error", std::string()}}));
+       }},
+  };
+  const std::string noAnswer = " failed: No answer from the companion program within 200 ms";
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto stream = BridgeStream::Connect(socket);
+    ASSERT_TRUE(WaitUntil([] { return Bridge::Connection() != nullptr; }));
+    std::thread companion([&] {
+      BridgeFrame request;
+      while (stream->ReadFrame(request)) row.react(*stream, request);
+    });
+    sink->Clear();
+    EXPECT_EQ(AwaitWithin(Bridge::SendToBridgeAsync("Teamviewer"), 5s), std::optional(false));
+    EXPECT_EQ(AwaitWithin(Bridge::RequestFromBridgeAsync("GetVelkProfile"), 5s), std::make_optional(std::optional<std::string>()));
+    EXPECT_EQ(BridgeEvents(*sink),
+              (std::vector<std::string>{"Requesting Teamviewer", "Teamviewer" + noAnswer, "GetVelkProfile" + noAnswer}));
+    EXPECT_NE(Bridge::Connection(), nullptr);  // a slow companion is not a lost one
+
+    stream->Shutdown();
+    companion.join();
+    server.Stop();  // waits for the connection's end, so the next row's companion is admitted
+    server.Start(socket);
+  }
+}
+
 TEST(BridgeFrames, OnlyWellFormedLinesAreFrames) {
   const BridgeFrame request{Kind::Request, 9, BridgeValueSet{{"arg", std::string("Loopback")}, {"x", 1.5}}, {}};
   const auto back = DecodeBridgeFrame(EncodeBridgeFrame(request));

@@ -23,9 +23,11 @@
 #include "services/PeripheralService.h"
 #include "shell/ThemeManager.h"
 #include "shell/Translations.h"
+#include "shell/core/Launch.h"
 #include "shell/core/StateManager.h"
 #include "shell/platform/AlertSounds.h"
 #include "shell/startup/BranchSelect.h"
+#include "shell/startup/InitializationPage.h"
 #include "shell/startup/Setup.h"
 #include "shell/startup/Splash.h"
 #include "shell/startup/StartupExit.h"
@@ -466,6 +468,60 @@ TEST_F(SplashPageTest, MenuFailureOnReloadKeepsThePreviousSetAndSaysSo) {
   EXPECT_EQ(BranchData::Current()->GetMenus().size(), menus);
   EXPECT_EQ(errors_, std::vector<std::string>{Globals::GetTranslatedString(std::string("MenuLoadKeptPrevious"))});
   EXPECT_TRUE(HasPosStatus(*sink_, "Menu Load Error: the previous menus stay in use"));
+}
+
+TEST(SplashFailure, TheSentenceNamesTheSupportNumberOrEndsBeforeAt) {
+  const QString named = QStringLiteral(
+      "Please try launching this application again. If this error persists please contact VelkPOS at (555) 010-0199");
+  const QString unnamed =
+      QStringLiteral("Please try launching this application again. If this error persists please contact VelkPOS.");
+  struct Case {
+    std::optional<std::string> Phone;
+    QString Expected;
+  };
+  const std::vector<Case> cases = {
+      {"(555) 010-0199", named}, {" (555) 010-0199 ", named}, {std::nullopt, unnamed}, {"", unnamed}, {"  ", unnamed}};
+  for (const auto& c : cases) {
+    InstallationSettings settings;
+    settings.SupportPhone = c.Phone;
+    Installation::SetCurrentForTests(settings);
+    EXPECT_EQ(Splash().failureText(), c.Expected) << c.Phone.value_or("<none>");
+  }
+  Installation::SetCurrentForTests(std::nullopt);
+}
+
+// A start-up page that goes away while its task waits (for the companion's connection, for the
+// load's start delay) ends that task with it, before any further event: nothing stays suspended
+// for an event loop that may never run again.
+TEST(StartupPageLifetime, APageThatGoesAwayEndsItsWaitingTask) {
+  InitializationPage::ResetForTests();
+  SplashViewModel::SetWaitForTests(nullptr);
+  Bridge::ResetForTests();  // no companion: the welcome page waits for one
+  struct Case {
+    const char* Name;
+    std::function<QObject*()> Start;
+  };
+  const std::vector<Case> cases = {
+      {"welcome page", [] {
+         auto* page = new InitializationPage;
+         page->ready();
+         return static_cast<QObject*>(page);
+       }},
+      {"data load", [] {
+         auto* page = new Splash;
+         page->navigatedTo();
+         return static_cast<QObject*>(page);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int before = LaunchedTasksRunning();
+    QObject* page = c.Start();
+    test::Spin(std::chrono::milliseconds(20));
+    EXPECT_EQ(LaunchedTasksRunning(), before + 1);
+    delete page;
+    EXPECT_EQ(LaunchedTasksRunning(), before);
+  }
 }
 
 TEST(SplashProgress, BarCreepsWhileAStepRunsAndJumpsWhenOneEnds) {

@@ -4,7 +4,15 @@
 
 #include <QQuickItem>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "ViewsHarness.h"
 #include "data/TelemetrySink.h"
@@ -12,6 +20,7 @@
 #include "model/InstallationSettings.h"
 #include "model/LocalFolder.h"
 #include "model/core/AppLanguage.h"
+#include "services/Bridge.h"
 #include "services/CommunicationCloud.h"
 #include "shell/ThemeManager.h"
 #include "shell/Translations.h"
@@ -45,6 +54,7 @@ class WelcomePageTest : public ::testing::Test {
     TelemetryService::SetSink(sink_);
   }
   void TearDown() override {
+    Bridge::ResetForTests();
     TelemetryService::SetSink(nullptr);
     InitializationPage::ResetForTests();
     Installation::SetCurrentForTests(std::nullopt);
@@ -151,6 +161,58 @@ TEST_F(WelcomePageTest, OneSlideShowsButTicksChangeNothing) {
   ctrl->SlideShowTimer_Tick();
   EXPECT_EQ(ctrl->slideIndex(), 0);
   EXPECT_TRUE(ctrl->IsSlideShowRunning());
+}
+
+// A companion that connects but does not answer, or breaks off its answer: loading still ends
+// with Start (the profile as when there is no companion), and remote support's overlay comes
+// down again.
+TEST_F(WelcomePageTest, ACompanionThatDoesNotAnswerHoldsUpNeitherStartNorTheScreen) {
+  Bridge::SetRequestTimeLimitForTests(std::chrono::milliseconds(200));
+  StateManager::SetSettleWait([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
+  std::string folder = "/tmp/velkwelcome-XXXXXX";  // socket paths must stay short
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const auto socket = std::filesystem::path(folder) / "run" / "bridge.sock";
+  BridgeServer server;
+  server.Start(socket);
+  std::vector<std::string> overlay;
+  const auto subscription = StateManager::POSIsBusyEvent.Subscribe([&](const void*, const BlockEventArgs& e) {
+    overlay.push_back(std::string(e.IsBlock ? "block " : "unblock ") + e.Message.value_or(""));
+  });
+
+  struct Case {
+    const char* Name;
+    std::string Written;  // on each request, before the companion falls silent
+  };
+  for (const Case& c : {Case{"silent", ""}, Case{"half a frame", "{\"id\":1,\"response\":{\"message\":\"Q"}}) {
+    SCOPED_TRACE(c.Name);
+    auto stream = BridgeStream::Connect(socket);
+    ASSERT_TRUE(test::SpinUntil([] { return Bridge::Connection() != nullptr; }));
+    std::thread companion([&] {
+      BridgeFrame request;
+      while (stream->ReadFrame(request))
+        if (!c.Written.empty()) ::send(stream->Fd(), c.Written.data(), c.Written.size(), MSG_NOSIGNAL);
+    });
+    overlay.clear();
+
+    InitializationPage* ctrl = Show();
+    ASSERT_TRUE(ctrl);
+    EXPECT_TRUE(ctrl->startEnabled());
+    const InitializationPage::StartupData expected{{"POS Application", Globals::GetVersion()}, {"Profile", ""}};
+    EXPECT_EQ(ctrl->Startup(), expected);
+
+    page_->Tap(page_->Find("remoteSupportButton"));
+    EXPECT_TRUE(test::SpinUntil([&] { return overlay.size() == 2; }));
+    EXPECT_EQ(overlay, (std::vector<std::string>{"block Please Wait", "unblock Please Wait"}));
+
+    page_.reset();
+    stream->Shutdown();
+    companion.join();
+    server.Stop();  // waits for the connection's end, so the next companion is admitted
+    server.Start(socket);
+  }
+  StateManager::POSIsBusyEvent.Unsubscribe(subscription);
+  server.Stop();
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

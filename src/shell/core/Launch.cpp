@@ -1,14 +1,20 @@
 #include "shell/core/Launch.h"
 
+#include <atomic>
+
 namespace velk {
 namespace {
 
+std::atomic<int> running{0};
+
 QCoro::Task<> RunDetached(QCoro::Task<> task) {
+  ++running;
   try {
     co_await std::move(task);
   } catch (...) {
     UnhandledExceptions::HandleCurrent();
   }
+  --running;
 }
 
 }  // namespace
@@ -18,5 +24,7 @@ void Launch(QCoro::Task<> task) {
   auto detached = RunDetached(std::move(task));
   (void)detached;
 }
+
+int LaunchedTasksRunning() { return running.load(); }
 
 }  // namespace velk

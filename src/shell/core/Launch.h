@@ -14,6 +14,9 @@
 namespace velk {
 
 void Launch(QCoro::Task<> task);
+// Tasks started by Launch that have not ended yet. Every task ends at the latest when the object
+// it works for, or the application, goes away.
+int LaunchedTasksRunning();
 
 template <class F>
 auto Guarded(F&& f) -> std::invoke_result_t<F> {

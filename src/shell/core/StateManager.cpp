@@ -6,11 +6,13 @@
 #include <stdexcept>
 #include <utility>
 
-#include <QCoroTimer>
+#include <QCoreApplication>
 
 #include "model/LoggingService.h"
 #include "model/OrderStrings.h"
 #include "model/core/AppLanguage.h"
+#include "model/core/OwnedWait.h"
+#include "model/utils/StringUtil.h"
 #include "shell/core/OrderManager.h"
 
 namespace velk {
@@ -54,8 +56,6 @@ POS_STATE Guarded(POS_STATE state) {
 }
 
 void Erase(std::vector<POS_STATE>& list, POS_STATE s) { std::erase(list, s); }
-
-QCoro::Task<> DefaultSettleWait(std::chrono::milliseconds time) { co_await QCoro::sleepFor(time); }
 
 }  // namespace
 
@@ -195,11 +195,8 @@ QCoro::Task<> StateManager::BlockUI(bool block, std::optional<std::string> reaso
     wait = settleWait;
   }
   if (block) POSIsBusyEvent.Raise(nullptr, args);
-  if (wait) {
-    co_await wait(BlockSettleTime);
-  } else {
-    co_await DefaultSettleWait(BlockSettleTime);
-  }
+  // Ends at once when the application goes away.
+  co_await PauseOrHook(QCoreApplication::instance(), BlockSettleTime, std::move(wait));
   if (!block) POSIsBusyEvent.Raise(nullptr, args);
 }
 

@@ -4,8 +4,6 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include <QCoroTimer>
-
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
@@ -15,6 +13,7 @@
 #include "model/InstallationSettings.h"
 #include "model/LocalFolder.h"
 #include "model/LoggingService.h"
+#include "model/core/OwnedWait.h"
 #include "services/Bridge.h"
 #include "services/CommunicationCloud.h"
 #include "services/CommunicationOrder.h"
@@ -142,10 +141,8 @@ QCoro::Task<> InitializationPage::LoadProfileAsync() {
     wait = S().wait;
   }
   for (int waits = 0; waits < 15 && !Bridge::Connection(); ++waits) {
-    // (a named task: g++ 12 mishandles a temporary chosen by ?: inside co_await)
-    QCoro::Task<> pause = wait ? wait(std::chrono::seconds(1)) : QCoro::sleepFor(std::chrono::seconds(1));
-    co_await pause;
-    if (!guard) co_return;
+    co_await PauseOrHook(this, std::chrono::seconds(1), wait);
+    if (!guard) co_return;  // the page went away while waiting
   }
   if (!Globals::Profile().empty()) co_return;
   const auto profile = co_await Globals::RequestFromBridgeAsync("GetVelkProfile");

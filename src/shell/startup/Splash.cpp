@@ -29,8 +29,11 @@ std::function<void()>& FullScreenHook() {
 Splash::Splash(QObject* parent) : QObject(parent), viewModel_(this) {}
 
 QString Splash::failureText() const {
-  const auto phone = Installation::Current().SupportPhone;
-  return QString::fromLatin1(FailureMessage) + QLatin1Char(' ') + QString::fromStdString(phone.value_or(std::string()));
+  const QString phone = QString::fromStdString(Installation::Current().SupportPhone.value_or(std::string())).trimmed();
+  const QString message = QString::fromLatin1(FailureMessage);
+  // Without a number the sentence ends before its closing " at".
+  if (phone.isEmpty()) return message.chopped(3) + QLatin1Char('.');
+  return message + QLatin1Char(' ') + phone;
 }
 
 void Splash::navigatedTo() {
@@ -41,9 +44,11 @@ QCoro::Task<> Splash::PrepareDataAsync() {
   if (loading_) co_return;
   loading_ = true;
   QPointer<Splash> self(this);
+  // The view model, a member, goes first when the page is destroyed: its load then ends at once.
+  QPointer<SplashViewModel> viewModel(&viewModel_);
   auto loading = viewModel_.LoadDataAsync();
   const bool ok = co_await std::move(loading);
-  if (!self) co_return;
+  if (!self || !viewModel) co_return;
   loading_ = false;
   if (ok) {
     FinalizeInit();

@@ -35,7 +35,7 @@ class Splash : public QObject {
   bool sampleVisible() const { return sampleVisible_; }
   bool failureShown() const { return failureShown_; }
   QString failureTitle() const { return QString::fromLatin1(FailureTitle); }
-  // The message with the installation's support number (blank without one).
+  // The message with the installation's support number, or ending before "at" without one.
   QString failureText() const;
 
   // The page was shown: one load.

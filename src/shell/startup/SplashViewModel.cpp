@@ -1,11 +1,10 @@
 #include "shell/startup/SplashViewModel.h"
 
-#include <QCoroFuture>
-#include <QCoroTimer>
 #include <QFuture>
 #include <QPointer>
 #include <QPromise>
 
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -14,6 +13,7 @@
 #include "model/Globals.h"
 #include "model/LoggingService.h"
 #include "picture/QtImageCodec.h"
+#include "model/core/OwnedWait.h"
 #include "services/CommunicationOrder.h"
 #include "services/CommunicationPrinter.h"
 #include "shell/core/StateManager.h"
@@ -38,11 +38,6 @@ std::function<SplashViewModel::LoadServices()>& ServicesHook() {
 
 QString Tr(const char* key) { return QString::fromStdString(Globals::GetTranslatedString(std::string(key))); }
 
-QCoro::Task<> Wait(std::chrono::milliseconds time) {
-  if (WaitHook()) return WaitHook()(time);
-  return QCoro::sleepFor(time);
-}
-
 int RandomJump() {
   if (RandomHook()) return RandomHook()();
   static std::mt19937 engine{std::random_device{}()};
@@ -64,13 +59,9 @@ struct LoadRun {
   std::atomic<bool> MenuStepsReached{false};
 };
 
-template <class T>
-QCoro::Task<T> AwaitFuture(QFuture<T> future) {
-  co_return co_await future;
-}
-
-// Runs the reference-data load on a new thread; the task completes on the UI thread.
-QCoro::Task<BranchLoadResult> RunLoad(std::shared_ptr<LoadRun> run) {
+// Runs the reference-data load on a new thread; the task completes on the UI thread, or at
+// once when `owner` goes away (none then; the worker finishes on its own).
+QCoro::Task<std::optional<BranchLoadResult>> RunLoad(const QObject* owner, std::shared_ptr<LoadRun> run) {
   auto promise = std::make_shared<QPromise<BranchLoadResult>>();
   QFuture<BranchLoadResult> future = promise->future();
   promise->start();
@@ -101,7 +92,8 @@ QCoro::Task<BranchLoadResult> RunLoad(std::shared_ptr<LoadRun> run) {
     promise->addResult(BranchLoadResult{false, std::string("no worker thread: ") + e.what()});
     promise->finish();
   }
-  return AwaitFuture(std::move(future));
+  if (!co_await AwaitFinished(owner, future)) co_return std::nullopt;
+  co_return future.result();
 }
 
 QString Fill(QString format, int a, int b) {
@@ -122,7 +114,7 @@ QCoro::Task<bool> SplashViewModel::LoadDataAsync() {
   QPointer<SplashViewModel> self(this);
   SetCurrentStatus(Tr("Loading"));
   SetLoadingValue(0);
-  co_await Wait(StartDelay);
+  co_await PauseOrHook(this, StartDelay, WaitHook());
   if (!self) co_return false;
   LoggingService::LogPOSEvent(std::string("Load Data"));
   try {
@@ -151,9 +143,10 @@ QCoro::Task<bool> SplashViewModel::ProcessDataAsync() {
   run->Progress = progressCurrent_;
   run->Services = ServicesHook() ? ServicesHook()() : DefaultServices();
   const bool hadPrevious = BranchData::Current()->CompanyDetails() != nullptr;
-  auto loading = RunLoad(run);
-  const BranchLoadResult result = co_await std::move(loading);
-  if (!self) co_return false;
+  auto loading = RunLoad(this, run);
+  const std::optional<BranchLoadResult> outcome = co_await std::move(loading);
+  if (!self || !outcome) co_return false;
+  const BranchLoadResult& result = *outcome;
 
   bool ok = result.Ok;
   if (ok) {
