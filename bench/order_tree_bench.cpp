@@ -14,6 +14,7 @@
 #include "standins/OrderBook.h"
 #include "views/order/OrderTreeModel.h"
 #include "views/order/OrderTreeView.h"
+#include "RunRecorder.h"
 
 namespace {
 
@@ -96,17 +97,6 @@ BENCHMARK(BM_DecodeReply)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_ReloadOrder)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_UpdateOrder)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-// Keeps the time per iteration of each benchmark for the ratios.
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> perIteration;
-};
 
 }  // namespace
 
@@ -114,7 +104,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   BuildOrder();
   std::printf("reply: %zu bytes, 300 lines\n", original.size());
-  Recorder recorder;
+  velk::bench::RunRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   const auto time = [&](const char* name) {
     const auto it = recorder.perIteration.find(std::string(name) + "/min_time:1.000");
