@@ -15,6 +15,7 @@
 #include "services/CommunicationOrder.h"
 #include "services/HttpTransport.h"
 #include "standins/OrderServer.h"
+#include "RunRecorder.h"
 
 namespace {
 
@@ -77,17 +78,6 @@ void BM_BareCurlAndJsonParse(benchmark::State& state) {
 BENCHMARK(BM_CommunicationOrderGetOrder)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_BareCurlAndJsonParse)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// Keeps the time per iteration of each benchmark for the ratio.
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> perIteration;
-};
 
 }  // namespace
 
@@ -96,7 +86,7 @@ int main(int argc, char** argv) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   StartServer();
   std::printf("reply: %zu bytes, 100 lines\n", replyBytes);
-  Recorder recorder;
+  velk::bench::RunRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   const auto ours = recorder.perIteration.find("BM_CommunicationOrderGetOrder/min_time:2.000");
   const auto bare = recorder.perIteration.find("BM_BareCurlAndJsonParse/min_time:2.000");

@@ -3,11 +3,16 @@
 
 #include "shell/App.h"
 #include "shell/main/WebPage.h"
+#include "shell/core/OrderTreeHooks.h"
+#include "views/order/OrderTreeView.h"
 
 Q_IMPORT_QML_PLUGIN(VelkPosPlugin)
 
 int main(int argc, char** argv) {
   velk::PrepareWebEngine();  // before the application object
   velk::App app(argc, argv);
+  // The shell may not include the screens: the order manager reaches the shared order tree
+  // through its hook.
+  velk::OrderTreeHooks::Set(velk::OrderTreeView::Shared());
   return app.Run();
 }

@@ -13,10 +13,17 @@
 
 namespace velk {
 
-// One modifier button of a group.
+struct ComboItemPrice;
+struct MenuItemVariant;
+class Variant;
+
+// One modifier or variant button of a group.
 class ModifierVariantViewItem : public _VelkModelBase {
  public:
   ModifierVariantViewItem(OptString modifierType, std::shared_ptr<ModifierItem> item, Color mainColor);
+  // A variant button in the theme's primary colour; GroupID is the variant's group (0 when the
+  // reference data does not hold the variant).
+  ModifierVariantViewItem(int32_t variantID, bool selected);
 
   bool IsSelected = false;
   Color MainColor;  // the group's colour
@@ -26,13 +33,24 @@ class ModifierVariantViewItem : public _VelkModelBase {
   OptString ModifierType;  // the Type of the group the button belongs to
   std::shared_ptr<ModifierItem> Item;
 
-  // The item's name in the current display language.
+  // The item's or variant's name in the current display language.
   OptString Name() const;
+
+  // Set or invert IsSelected; both notify "PrimaryBrush" and "SecondaryBrush" (selecting swaps
+  // the button's two colours).
+  void SetSelected(bool selected);
+  void ToggleSelected();
 };
 
 class ModifierVariantViewGroup : public _VelkModelBase {
  public:
   explicit ModifierVariantViewGroup(const ModifierGroup& group);
+  // The variant group of a line (the prices of its menu placement) or of a combo choice: one
+  // button per price in list order, the one of `selectedVariantId` selected.
+  ModifierVariantViewGroup(int32_t id, OptString name, const std::vector<std::shared_ptr<MenuItemVariant>>& variants,
+                           int32_t selectedVariantId);
+  ModifierVariantViewGroup(int32_t id, OptString name, const std::vector<std::shared_ptr<ComboItemPrice>>& prices,
+                           int32_t selectedVariantId);
 
   OptString Name;          // the group's name in the current display language
   OptString Requirements;  // the group's limits text
@@ -46,6 +64,10 @@ class ModifierVariantViewGroup : public _VelkModelBase {
   void SetRequirementsWarning(bool value) { SetField(requirementsWarning_, value, "RequirementsWarning"); }
   // Sets the marker without notification.
   void ShowWarning(bool value) { requirementsWarning_ = value; }
+
+  // Every button selected exactly when its ID is among `selectedIds`.
+  void InitSelection(const std::vector<int32_t>& selectedIds);
+  void DeselectAll();
 
  private:
   bool requirementsWarning_ = false;

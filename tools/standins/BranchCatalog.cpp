@@ -124,7 +124,11 @@ std::string BranchCatalog::DemoBranchText() {
   if (const char* env = std::getenv("VELKPOS_DEMO_BRANCH"); env && *env) {
     if (auto text = ReadFile(env)) return *text;
   }
+#ifdef VELKPOS_STANDIN_DEMO_DIR
+  const auto beside = std::filesystem::path(VELKPOS_STANDIN_DEMO_DIR) / "branch.json";
+#else
   const auto beside = std::filesystem::path(__FILE__).parent_path() / "demo" / "branch.json";
+#endif
   if (auto text = ReadFile(beside)) return *text;
   return StubBranchText();
 }

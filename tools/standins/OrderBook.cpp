@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <random>
 
 namespace velk::standins {
@@ -137,7 +138,7 @@ Line OrderBook::NewLine(int menuID, int itemID, Cents value, OptText staff) {
   line.Price = item->Price;
   if (item->UseScale) line.Weight = value;
   else if (item->IsOpenItem && value > 0) line.Price = value;
-  line.AddedTime = Now();
+  line.AddedTime = line.UpdateTime = Now();
   line.AddedBy = std::move(staff);
   return line;
 }
@@ -217,36 +218,103 @@ void OrderBook::ToggleModifier(Line& line, int modifierID) {
   line.Touch();
 }
 
+namespace {
+
+std::vector<std::string> ChainOf(const OptText& chain) {
+  std::vector<std::string> ids;
+  if (!chain) return ids;
+  std::size_t start = 0;
+  while (true) {
+    const auto comma = chain->find(',', start);
+    ids.push_back(chain->substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) return ids;
+    start = comma + 1;
+  }
+}
+
+ModifierLine* ModifierByItem(Line& owner, const std::string& itemID) {
+  for (auto& m : owner.Modifiers)
+    if (std::to_string(m.ItemID) == itemID) return &m;
+  return nullptr;
+}
+
+ModifierLine* ModifierByID(Line& owner, const std::string& id) {
+  for (auto& m : owner.Modifiers)
+    if (m.ID == id) return &m;
+  return nullptr;
+}
+
+bool IsModifierRequest(const std::string& type) {
+  return type == "modifier_special_request" || type == "combo_modifier_special_request";
+}
+
+}  // namespace
+
 OrderBook::Target OrderBook::Resolve(Order& order, const OptText& itemID, const OptText& itemType,
                                      const OptText& parentChain) {
   const std::string id = itemID.value_or("");
   const std::string type = itemType.value_or("detail");
+  const auto chain = ChainOf(parentChain);
+  const auto notFound = [&] { return Refusal(404, "Item " + id + " was not found."); };
   Target t;
   if (type == "detail") {
     t.LineItem = &FindLine(order, id);
     return t;
   }
-  t.Owner = &FindLine(order, LastOfChain(parentChain));
+  if (IsModifierRequest(type)) {
+    // The chain ends with the modifier's record id under the line or component before it.
+    if (chain.size() < 2) throw Refusal(400, "A modifier's special request needs the modifier and its owner.");
+    t.Owner = &FindLine(order, chain[chain.size() - 2]);
+    ModifierLine* modifier = ModifierByID(*t.Owner, chain.back());
+    if (!modifier) throw notFound();
+    t.Requests = &modifier->Requests;
+  } else {
+    t.Owner = &FindLine(order, LastOfChain(parentChain));
+  }
   if (type == "combo_detail") {
     for (auto& c : t.Owner->Combo)
       if (c.ID == id && !c.Deleted()) t.LineItem = &c;
   } else if (type == "modifier" || type == "combo_modifier") {
-    for (auto& m : t.Owner->Modifiers)
-      if (m.ID == id) t.Modifier = &m;
-  } else {
-    for (auto& r : t.Owner->Requests)
+    t.Modifier = ModifierByItem(*t.Owner, id);
+  } else if (type == "special_request" || type == "combo_special_request" || IsModifierRequest(type)) {
+    if (!t.Requests) t.Requests = &t.Owner->Requests;
+    for (auto& r : *t.Requests)
       if (r.ID == id) t.Request = &r;
+  } else {
+    throw Refusal(400, "Unknown item type " + type + ".");
   }
-  if (!t.LineItem && !t.Modifier && !t.Request) throw Refusal(404, "Item " + id + " was not found.");
+  if (!t.LineItem && !t.Modifier && !t.Request) throw notFound();
   return t;
 }
 
+Line& OrderBook::AddSpecialRequest(Order& order, RequestLine request, const OptText& requestType,
+                                   const OptText& parentChain) {
+  const std::string type = requestType.value_or("special_request");
+  const auto chain = ChainOf(parentChain);
+  if (IsModifierRequest(type)) {
+    // The chain ends with the modifier's item id under the line or component before it.
+    if (chain.size() < 2) throw Refusal(400, "A modifier's special request needs the modifier and its owner.");
+    Line& owner = FindLine(order, chain[chain.size() - 2]);
+    ModifierLine* modifier = ModifierByItem(owner, chain.back());
+    if (!modifier) throw Refusal(404, "Modifier " + chain.back() + " was not found.");
+    modifier->Requests.push_back(std::move(request));
+    owner.Touch();
+    return owner;
+  }
+  if (type != "special_request" && type != "combo_special_request")
+    throw Refusal(400, "Unknown request type " + type + ".");
+  Line& line = FindLine(order, LastOfChain(parentChain));
+  line.Requests.push_back(std::move(request));
+  line.Touch();
+  return line;
+}
+
 void OrderBook::Delete(const Target& t, OptText by, OptText reason) {
-  if (t.Modifier) {
-    std::erase_if(t.Owner->Modifiers, [&](const ModifierLine& m) { return &m == t.Modifier; });
+  if (t.Request) {
+    std::erase_if(*t.Requests, [&](const RequestLine& r) { return &r == t.Request; });
     t.Owner->Touch();
-  } else if (t.Request) {
-    std::erase_if(t.Owner->Requests, [&](const RequestLine& r) { return &r == t.Request; });
+  } else if (t.Modifier) {
+    std::erase_if(t.Owner->Modifiers, [&](const ModifierLine& m) { return &m == t.Modifier; });
     t.Owner->Touch();
   } else if (t.Owner) {
     std::erase_if(t.Owner->Combo, [&](const Line& l) { return &l == t.LineItem; });
@@ -263,7 +331,10 @@ void OrderBook::Delete(const Target& t, OptText by, OptText reason) {
 
 void OrderBook::ComputeLine(Line& line, bool taxed) const {
   Cents extras = line.NotePrice;
-  for (auto& m : line.Modifiers) extras += m.Unit * m.Quantity;
+  for (auto& m : line.Modifiers) {
+    extras += m.Unit * m.Quantity;
+    for (const auto& r : m.Requests) extras += r.Price * r.Quantity;
+  }
   for (auto& r : line.Requests) extras += r.Price * r.Quantity;
   for (auto& c : line.Combo) {
     if (c.Deleted()) continue;
@@ -314,6 +385,33 @@ void OrderBook::Recompute(Order& o) const {
 // The wire form, keys as the order server writes them.
 
 namespace {
+Json LineJson(const Line& l);
+}  // namespace
+
+void OrderBook::Stamp(Order& order) {
+  for (auto& line : order.Lines) {
+    if (line.Deleted()) continue;
+    Json j = LineJson(line);
+    j.erase("UpdateTime");
+    const std::size_t fingerprint = std::hash<std::string>{}(j.dump());
+    if (fingerprint == line.Fingerprint) continue;
+    line.Fingerprint = fingerprint;
+    line.UpdateTime = Now();
+  }
+}
+
+namespace {
+
+Json RequestJson(const RequestLine& r) {
+  Json j;
+  j["ID"] = r.ID;
+  j["RequestID"] = r.RequestID;
+  j["Prefix"] = Text(r.Prefix);
+  j["Quantity"] = r.Quantity;
+  j["Price"] = MoneyJson(r.Price);
+  j["TotalAmount"] = MoneyJson(r.Price * r.Quantity);
+  return j;
+}
 
 Json ModifierJson(const ModifierLine& m, const std::string& lineID) {
   Json j;
@@ -325,18 +423,9 @@ Json ModifierJson(const ModifierLine& m, const std::string& lineID) {
   j["SubtotalAmount"] = MoneyJson(m.Unit * m.Quantity);
   j["TotalAmount"] = MoneyJson(m.Unit * m.Quantity);
   j["OrderIndex"] = m.OrderIndex;
-  j["SpecialRequestList"] = Json::array();
-  return j;
-}
-
-Json RequestJson(const RequestLine& r) {
-  Json j;
-  j["ID"] = r.ID;
-  j["RequestID"] = r.RequestID;
-  j["Prefix"] = Text(r.Prefix);
-  j["Quantity"] = r.Quantity;
-  j["Price"] = MoneyJson(r.Price);
-  j["TotalAmount"] = MoneyJson(r.Price * r.Quantity);
+  Json requests = Json::array();
+  for (const auto& r : m.Requests) requests.push_back(RequestJson(r));
+  j["SpecialRequestList"] = std::move(requests);
   return j;
 }
 
@@ -384,6 +473,7 @@ Json LineJson(const Line& l) {
     j["AddedBy"] = Text(l.AddedBy);
     j["DeletedReason"] = Text(l.DeletedReason);
     j["DeletedBy"] = Text(l.DeletedBy);
+    j["UpdateTime"] = l.UpdateTime.empty() ? l.AddedTime : l.UpdateTime;
   }
   return j;
 }
@@ -446,14 +536,18 @@ Json OrderBook::ToJson(const Order& o) const {
   j["OrderGroupID"] = Text(o.GroupID);
   j["OrderNumber"] = o.Number;
 
-  // Seats in seat order; the lines of each in the order they were added.
+  // Seats in seat order; the lines of each in the order they were added. Ordered by seat,
+  // every seat up to the guest count is listed, empty or not.
   std::map<int, std::vector<const Line*>> seats;
+  if (o.BySeat)
+    for (int seat = 0; seat <= o.Guests; ++seat) seats[seat];
   for (const auto& l : o.Lines) seats[l.Seat].push_back(&l);
   Json seatList = Json::array();
   for (const auto& [seat, lines] : seats) {
     Json s;
     s["Seat"] = seat;
-    s["Name"] = "Seat " + std::to_string(seat);
+    const auto name = o.SeatNames.find(seat);
+    s["Name"] = name == o.SeatNames.end() ? Json(nullptr) : Json(name->second);
     s["UpdateTime"] = o.LastModified;
     Json details = Json::array();
     for (const Line* l : lines) details.push_back(LineJson(*l));

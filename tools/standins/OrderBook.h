@@ -23,6 +23,14 @@ struct Refusal : std::runtime_error {
 
 using OptText = std::optional<std::string>;
 
+struct RequestLine {
+  std::string ID;
+  int RequestID = 0;
+  OptText Prefix;
+  int Quantity = 1;
+  Cents Price = 0;
+};
+
 struct ModifierLine {
   std::string ID;
   int GroupID = 0;
@@ -30,14 +38,7 @@ struct ModifierLine {
   int Quantity = 1;
   Cents Unit = 0;
   int OrderIndex = 0;
-};
-
-struct RequestLine {
-  std::string ID;
-  int RequestID = 0;
-  OptText Prefix;
-  int Quantity = 1;
-  Cents Price = 0;
+  std::vector<RequestLine> Requests;
 };
 
 // A discount or surcharge: a rate (basis points) or an amount (cents), and what it came to.
@@ -76,6 +77,9 @@ struct Line {
   std::vector<RequestLine> Requests;
   std::vector<Line> Combo;
   std::vector<Adjustment> Discounts;
+  // Advanced by OrderBook::Stamp whenever the line or anything under it changed.
+  std::string UpdateTime;
+  std::size_t Fingerprint = 0;
 
   // Computed by Recompute.
   Cents Subtotal = 0;
@@ -121,6 +125,9 @@ struct Order {
   Cents Deposit = 0;
   bool TaxExempt = false;
   int PrintedCount = 0;
+  // Ordered by seat: every seat from 0 to the guest count is listed, empty ones included.
+  bool BySeat = false;
+  std::map<int, std::string> SeatNames;  // seats without a name have none
   std::string Created;
   std::string LastModified;
   std::vector<Line> Lines;
@@ -158,19 +165,27 @@ class OrderBook {
   void SetVariant(Order& order, Line& line, int variantID);
   Line& AddComboItem(Line& combo, const OptText& sectionID, int itemID, Cents value);
   void ToggleModifier(Line& line, int modifierID);
-  // The target of a line request: a line, a combo component, a modifier or a special request,
-  // found by its id, item type and parent chain (ids joined with ",", the direct parent last).
+  // The target of a line request: a line, a combo component, a modifier (by its modifier item
+  // id) or a special request of a line, a component or a modifier (the modifier by its record
+  // id), found by its id, item type and parent chain (ids joined with ",", the direct parent
+  // last).
   struct Target {
-    Line* Owner = nullptr;  // the line holding a modifier, request or combo component
+    Line* Owner = nullptr;  // the line or component holding a modifier, request or component
     Line* LineItem = nullptr;
     ModifierLine* Modifier = nullptr;
     RequestLine* Request = nullptr;
+    std::vector<RequestLine>* Requests = nullptr;  // the list holding Request
   };
   Target Resolve(Order& order, const OptText& itemID, const OptText& itemType, const OptText& parentChain);
+  // Adds a new special request where its request type and parent chain say (a modifier named
+  // by its modifier item id); the line it went under.
+  Line& AddSpecialRequest(Order& order, RequestLine request, const OptText& requestType, const OptText& parentChain);
   void Delete(const Target& target, OptText by, OptText reason);
 
-  // Money and the wire form. Recompute runs before every reply.
+  // Money and the wire form. Recompute and Stamp run before every reply.
   void Recompute(Order& order) const;
+  // Gives every line whose wire form changed since the last reply a new UpdateTime.
+  void Stamp(Order& order);
   Json ToJson(const Order& order) const;
   Json ToSimpleJson(const Order& order) const;
 

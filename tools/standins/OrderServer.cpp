@@ -320,18 +320,20 @@ const std::vector<Route>& Routes() {
         req.ID = c.Book.NewID();
         req.Prefix = TextKey(r, "prefix");
         req.RequestID = IntKey(r, "requestID");
-        TextKey(r, "requestType");
+        const OptText type = TextKey(r, "requestType");
         const OptText chain = TextKey(r, "detailParentID");
         const auto known = c.Book.Catalog().FindSpecialRequest(req.RequestID);
         if (!known) throw Refusal(404, "Special request " + std::to_string(req.RequestID) + " was not found.");
         req.Price = MoneyKey(r, "price").value_or(*known);
-        Line& line = c.Book.FindLine(o, DirectParent(chain));
-        line.Requests.push_back(req);
-        line.Touch();
+        c.Book.AddSpecialRequest(o, std::move(req), type, chain);
       }
       return Changed(c, o);
     });
-    add("POST", "v2/Order/order-by-seat", [](Call& c) { return Changed(c, c.Current()); });
+    add("POST", "v2/Order/order-by-seat", [](Call& c) {
+      Order& o = c.Current();
+      o.BySeat = true;
+      return Changed(c, o);
+    });
     add("POST", "v2/Order/unmerge-items", [](Call& c) {
       Order& o = c.Current();
       std::vector<Line> separated;
@@ -371,16 +373,16 @@ const std::vector<Route>& Routes() {
       const int q = IntKey(r, "quantity");
       if (q < 1) throw Refusal(400, "A quantity must be at least 1.");
       if (t.LineItem) t.LineItem->Quantity = q;
-      else if (t.Modifier) t.Modifier->Quantity = q;
-      else t.Request->Quantity = q;
+      else if (t.Request) t.Request->Quantity = q;
+      else t.Modifier->Quantity = q;
       (t.Owner ? t.Owner : t.LineItem)->Touch();
     });
     batch("v2/order/update/prices", [lineOf](Call& c, Order& o, const Json& r) {
       const auto t = lineOf(c, o, r);
       const Cents price = MoneyKey(r, "price").value_or(0);
       if (t.LineItem) t.LineItem->Price = price;
-      else if (t.Modifier) t.Modifier->Unit = price;
-      else t.Request->Price = price;
+      else if (t.Request) t.Request->Price = price;
+      else t.Modifier->Unit = price;
       (t.Owner ? t.Owner : t.LineItem)->Touch();
     });
     batch("v2/order/update/notes", [lineOf](Call& c, Order& o, const Json& r) {
@@ -498,6 +500,7 @@ std::optional<std::string> OrderServer::OrderText(const std::string& orderID) co
   Order* o = book_.Find(orderID);
   if (!o) return std::nullopt;
   book_.Recompute(*o);
+  book_.Stamp(*o);
   return book_.ToJson(*o).dump();
 }
 
@@ -533,6 +536,11 @@ void OrderServer::AddPayment(const std::string& orderID, const std::string& paym
   Order& o = book_.Get(orderID);
   o.Payments.push_back({paymentType, amount, 0, false, book_.Now()});
   book_.Recompute(o);
+}
+
+void OrderServer::SetSeatName(const std::string& orderID, int seat, const std::string& name) {
+  std::lock_guard lock(mutex_);
+  book_.Get(orderID).SeatNames[seat] = name;
 }
 
 const std::string& OrderServer::BranchText() const { return book_.Catalog().Text(); }

@@ -35,6 +35,8 @@ class OrderServer : public StandinServer {
   void Unlock(const std::string& posID);
   // Adds a line of a menu item to an order (seat 1); the line's id.
   std::string AddLine(const std::string& orderID, int menuItemID, int quantity = 1);
+  // Names a seat of an order (seats have no name otherwise).
+  void SetSeatName(const std::string& orderID, int seat, const std::string& name);
   // Records a payment on an order.
   void AddPayment(const std::string& orderID, const std::string& paymentType, Cents amount);
   const std::string& BranchText() const;

@@ -206,6 +206,7 @@ inline std::vector<std::string> Split(std::string_view pattern) {
 
 inline Reply OrderReply(Call& c, Order& order) {
   c.Book.Recompute(order);
+  c.Book.Stamp(order);
   return Reply::Json(c.Book.ToJson(order).dump());
 }
 inline Reply Changed(Call& c, Order& order) {

@@ -1,0 +1,115 @@
+#pragma once
+// A list of records shown on screen: a QAbstractListModel over shared records with one role per
+// named getter, changed only through Qt's begin/end protocol. A row may also watch records
+// that announce their own changes (_VelkModelBase) and repaints when one does.
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QHash>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "model/core/Event.h"
+#include "model/core/VelkModelBase.h"
+
+namespace velk {
+
+// The part of the model QML sees: the row count and the role names.
+class RecordListModelBase : public QAbstractListModel {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+ public:
+  using QAbstractListModel::QAbstractListModel;
+  virtual int count() const = 0;
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : count(); }
+
+ Q_SIGNALS:
+  void countChanged();
+};
+
+template <class T>
+class RecordListModel final : public RecordListModelBase {
+ public:
+  using Ptr = std::shared_ptr<T>;
+  using Getter = std::function<QVariant(const T&)>;
+  // The records a row watches for their own change notifications.
+  using Watch = std::function<std::vector<_VelkModelBase*>(const T&)>;
+
+  explicit RecordListModel(std::vector<std::pair<QByteArray, Getter>> roles, Watch watch = {},
+                           QObject* parent = nullptr)
+      : RecordListModelBase(parent), roles_(std::move(roles)), watch_(std::move(watch)) {}
+
+  const std::vector<Ptr>& Items() const { return items_; }
+  int count() const override { return int(items_.size()); }
+  bool empty() const { return items_.empty(); }
+  Ptr At(int row) const { return row >= 0 && row < count() ? items_[row] : nullptr; }
+  int IndexOf(const T* item) const {
+    for (int i = 0; i < count(); ++i)
+      if (items_[i].get() == item) return i;
+    return -1;
+  }
+
+  void Add(Ptr item) {
+    const int row = count();
+    beginInsertRows(QModelIndex(), row, row);
+    items_.push_back(std::move(item));
+    watches_.push_back(WatchRow(*items_.back()));
+    endInsertRows();
+    Q_EMIT countChanged();
+  }
+  void Clear() { Reset({}); }
+  // Replaces every row in one step.
+  void Reset(std::vector<Ptr> items) {
+    beginResetModel();
+    watches_.clear();
+    items_ = std::move(items);
+    for (const auto& item : items_) watches_.push_back(WatchRow(*item));
+    endResetModel();
+    Q_EMIT countChanged();
+  }
+  // Every row reads its values again.
+  void Refresh() {
+    if (!items_.empty()) Q_EMIT dataChanged(index(0), index(count() - 1));
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const int r = role - Qt::UserRole - 1;
+    if (!index.isValid() || index.row() >= count() || r < 0 || r >= int(roles_.size())) return {};
+    return roles_[r].second(*items_[index.row()]);
+  }
+  QHash<int, QByteArray> roleNames() const override {
+    QHash<int, QByteArray> names;
+    for (int i = 0; i < int(roles_.size()); ++i) names.insert(Qt::UserRole + 1 + i, roles_[i].first);
+    return names;
+  }
+
+ private:
+  using Subscriptions = std::vector<ScopedSubscription<const _VelkModelBase*, std::string_view>>;
+
+  std::shared_ptr<Subscriptions> WatchRow(const T& item) {
+    auto subs = std::make_shared<Subscriptions>();
+    if (!watch_) return subs;
+    for (_VelkModelBase* watched : watch_(item)) {
+      if (!watched) continue;
+      subs->emplace_back(watched->PropertyChanged, [this, &item](const _VelkModelBase*, std::string_view) {
+        const int row = IndexOf(&item);
+        if (row >= 0) Q_EMIT dataChanged(index(row), index(row));
+      });
+    }
+    return subs;
+  }
+
+  std::vector<std::pair<QByteArray, Getter>> roles_;
+  Watch watch_;
+  std::vector<Ptr> items_;
+  std::vector<std::shared_ptr<Subscriptions>> watches_;
+};
+
+}  // namespace velk
