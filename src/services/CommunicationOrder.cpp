@@ -30,9 +30,12 @@ ClientState& State() {
 
 using http::Verb;
 
+// This thread's exchanges that got no answer, and the error toasts the client raised.
+thread_local CommunicationOrder::Tally tally;
+
 // One exchange with the order server. Without a client the request fails as an unreachable
 // server would: no reply at all.
-http::Response Exchange(Verb verb, std::string_view path, const QueryParams* params, const OptString* body) {
+http::Response Send(Verb verb, std::string_view path, const QueryParams* params, const OptString* body) {
   const auto client = CommunicationOrder::RestServer();
   if (!client) return {};
   std::string target(path);
@@ -47,13 +50,36 @@ http::Response Exchange(Verb verb, std::string_view path, const QueryParams* par
   return client->Send(target, std::move(request));
 }
 
+http::Response Exchange(Verb verb, std::string_view path, const QueryParams* params, const OptString* body) {
+  http::Response r = Send(verb, path, params, body);
+  if (r.Unanswered()) ++tally.Unanswered;
+  return r;
+}
+
 OptString TextOf(const http::Response& r) {
   if (!r.IsSuccess()) return std::nullopt;
   return r.Body.value_or(std::string());
 }
 
-// The error toast of a failed reply: the server's body as it arrived, absent without a reply.
-void Toast(const http::Response& r) { ToastEvents::ErrorToastEvent(r.Body); }
+void ToastText(const OptString& text) {
+  ++tally.Toasts;
+  ToastEvents::ErrorToastEvent(text);
+}
+
+void ToastIncomplete() { ToastText(Globals::GetTranslatedString(std::string(CommunicationOrder::ReplyIncompleteKey))); }
+
+// The error toast of a failed reply: the server's own sentence for a refusal; a reply that
+// broke off or could not be read, and no answer at all, are told in the terminal's words (a
+// half-received text is never shown).
+void Toast(const http::Response& r) {
+  if (r.Unanswered()) {
+    ToastText(CommunicationOrder::NoAnswerText());
+  } else if (r.BrokeOff()) {
+    ToastIncomplete();
+  } else {
+    ToastText(r.Body);
+  }
+}
 
 OptString TextOrToast(const http::Response& r) {
   if (r.IsSuccess()) return TextOf(r);
@@ -86,6 +112,29 @@ struct DueTimeBody {
     m.Field("PrepMinutes", &DueTimeBody::PrepMinutes);
   }
 };
+
+// Creation answers with the new order, which the server has locked to this terminal. When
+// that answer broke off or cannot be read, the order most likely exists all the same: it is
+// read back as the order this terminal holds and carried on with, so none is left behind.
+OrderPtr CreateOnServer(const QueryParams& params) {
+  const http::Response r = Exchange(Verb::Post, "api/Order", &params, nullptr);
+  if (r.IsSuccess()) {
+    try {
+      return ReadOrder(TextOf(r));
+    } catch (const json::JsonError&) {
+    }
+  } else if (!r.BrokeOff()) {
+    Toast(r);
+    return nullptr;
+  }
+  OrderPtr held;
+  try {
+    held = CommunicationOrder::GetOrder();
+  } catch (const json::JsonError&) {
+  }
+  if (!held) ToastIncomplete();
+  return held;
+}
 
 bool IsBlank(const OptString& s) {
   return !s || std::all_of(s->begin(), s->end(), [](unsigned char c) { return std::isspace(c) != 0; });
@@ -149,6 +198,10 @@ std::optional<DateTime> CommunicationOrder::ReadDateTime(const OptString& text, 
   if (!time) throw json::JsonError("the reply is not a date and time", 0);
   return time;
 }
+
+std::string CommunicationOrder::NoAnswerText() { return Globals::GetTranslatedString(std::string(NoAnswerKey)); }
+
+CommunicationOrder::Tally CommunicationOrder::ThisThreadsTally() { return tally; }
 
 std::string CommunicationOrder::Segment(const OptString& id) { return http::PercentEncode(id.value_or("")); }
 
@@ -301,28 +354,28 @@ bool CommunicationOrder::UnlockOrder() { return GETBOOL("api/order/unlock", fals
 OrderPtr CommunicationOrder::CreateOrder(const OptString& orderType, int32_t guests, const OptString& customer,
                                          const OptString& customerName, const OptString& customerPhone,
                                          const OptString& customerAddress, const Decimal& delivery_fee) {
-  return ReadOrder(POST("api/Order", {StaffParam(),
-                                      {"order_type", orderType},
-                                      {"guests", guests},
-                                      {"customer_id", customer},
-                                      {"customer_name", customerName},
-                                      {"customer_phone", customerPhone},
-                                      {"customer_address", customerAddress},
-                                      {"delivery_fee", delivery_fee}}));
+  return CreateOnServer({StaffParam(),
+                         {"order_type", orderType},
+                         {"guests", guests},
+                         {"customer_id", customer},
+                         {"customer_name", customerName},
+                         {"customer_phone", customerPhone},
+                         {"customer_address", customerAddress},
+                         {"delivery_fee", delivery_fee}});
 }
 
 OrderPtr CommunicationOrder::CreateDineinOrder(const OptString& staff, int32_t guests, const OptString& table,
                                                const OptString& customer, const OptString& customerPhone,
                                                const OptString& customerAddress, const Decimal& delivery_fee) {
-  return ReadOrder(POST("api/Order", {{"staff", staff},
-                                      {"order_type", "stay"},
-                                      {"guests", guests},
-                                      {"table_name", table},
-                                      {"customer_id", customer},
-                                      {"customer_name", customer},
-                                      {"customer_phone", customerPhone},
-                                      {"customer_address", customerAddress},
-                                      {"delivery_fee", delivery_fee}}));
+  return CreateOnServer({{"staff", staff},
+                         {"order_type", "stay"},
+                         {"guests", guests},
+                         {"table_name", table},
+                         {"customer_id", customer},
+                         {"customer_name", customer},
+                         {"customer_phone", customerPhone},
+                         {"customer_address", customerAddress},
+                         {"delivery_fee", delivery_fee}});
 }
 
 // ---------------------------------------------------------------------------

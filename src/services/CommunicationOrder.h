@@ -94,9 +94,27 @@ class CommunicationOrder {
   static void ResetForTests(http::Limits limits = DefaultLimits());
   static http::Limits DefaultLimits();
 
+  // Translation keys of the error toasts in the terminal's own words: no answer at all, and a
+  // reply that broke off or could not be read.
+  static constexpr const char* NoAnswerKey = "OrderServerNoAnswer";
+  static constexpr const char* ReplyIncompleteKey = "OrderServerReplyIncomplete";
+  // The no-answer toast's text in the current language.
+  static std::string NoAnswerText();
+
+  // What the calling thread's exchanges came to so far: how many got no answer at all, and how
+  // many error toasts the client raised. A caller compares two readings to learn whether a
+  // silent failure of its own calls still needs telling.
+  struct Tally {
+    std::uint64_t Unanswered = 0;
+    std::uint64_t Toasts = 0;
+  };
+  static Tally ThisThreadsTally();
+
   // ---------------------------------------------------------------------------
   // Request operations. `path` is relative to the server's address, without a leading "/".
-  // "Text" results are the reply's body; none after a failure.
+  // "Text" results are the reply's body; none after a failure. An error toast shows the
+  // server's reply to a refusal; without an answer, or for a reply that broke off or cannot be
+  // read, it says so in the terminal's words.
 
   static OptString GET(std::string_view path);
   static OptString GET(std::string_view path, const QueryParams& parameters);
@@ -193,7 +211,9 @@ class CommunicationOrder {
   using CurrentOrderHook = std::function<void(OrderPtr)>;
   static void SetCurrentOrderHook(CurrentOrderHook hook);
 
-  // Creating orders.
+  // Creating orders. When the reply breaks off or cannot be read, the order this terminal
+  // holds on the server is read and returned (the server has most likely created it); only
+  // without one does the incomplete reply show its toast.
   static OrderPtr CreateOrder(const OptString& orderType, int32_t guests, const OptString& customer,
                               const OptString& customerName, const OptString& customerPhone,
                               const OptString& customerAddress, const Decimal& delivery_fee);

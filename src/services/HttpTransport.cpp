@@ -90,6 +90,9 @@ class HandlePool {
 
 struct Sink {
   std::string body;
+  // The blank line that ends the reply's headers arrived. curl takes a connection closed in
+  // the middle of the headers for the end of a reply without a body.
+  bool headersEnded = false;
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -98,9 +101,17 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-// Reserves room for the body when the reply announces its length.
+// Notes where the headers end and reserves room for the body when the reply announces its
+// length.
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   const size_t n = size * count;
+  auto* sink = static_cast<Sink*>(user);
+  const std::string_view line(data, n);
+  if (line == "\r\n" || line == "\n") {
+    sink->headersEnded = true;
+  } else if (line.starts_with("HTTP/")) {
+    sink->headersEnded = false;  // a new header block (after an interim 1xx reply)
+  }
   constexpr std::string_view name = "content-length:";
   if (n > name.size()) {
     bool match = true;
@@ -110,7 +121,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
       while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
       std::size_t length = 0;
       auto r = std::from_chars(v.data(), v.data() + v.size(), length);
-      if (r.ec == std::errc() && length < (std::size_t(1) << 30)) static_cast<Sink*>(user)->body.reserve(length);
+      if (r.ec == std::errc() && length < (std::size_t(1) << 30)) sink->body.reserve(length);
     }
   }
   return n;
@@ -253,9 +264,13 @@ Response Send(const Request& request) {
   pool.Release(origin, h);
 
   response.Status = int(status);
-  response.Completed = rc == CURLE_OK;
-  if (status != 0) response.Body = std::move(sink.body);
-  if (rc != CURLE_OK) response.Error = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(rc));
+  response.Completed = rc == CURLE_OK && sink.headersEnded;
+  if (response.Completed && status != 0) response.Body = std::move(sink.body);
+  if (rc != CURLE_OK) {
+    response.Error = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(rc));
+  } else if (!sink.headersEnded) {
+    response.Error = "the reply broke off inside its headers";
+  }
   return response;
 }
 

@@ -53,15 +53,19 @@ struct Request {
 struct Response {
   // The exchange finished and the whole reply arrived.
   bool Completed = false;
-  // HTTP status; 0 when no reply arrived.
+  // HTTP status; 0 when no reply arrived. Kept when the reply broke off after it.
   int Status = 0;
-  // The reply's body as received; absent when no reply arrived. A reply that broke off holds
-  // what had arrived.
+  // The reply's body; absent unless the whole reply arrived. The part of a reply that broke
+  // off or could not be read is never handed out, so no caller can take it for the reply.
   std::optional<std::string> Body;
   // Why the exchange failed (transport level); empty when it completed.
   std::string Error;
 
   bool IsSuccess() const { return Completed && Status >= 200 && Status <= 299; }
+  // A reply began to arrive but broke off or could not be read.
+  bool BrokeOff() const { return !Completed && Status != 0; }
+  // Nothing came back at all: nobody listened, the connection or the wait timed out.
+  bool Unanswered() const { return !Completed && Status == 0; }
 };
 
 // Sends one request and waits for its reply. Never throws for network or protocol failures;

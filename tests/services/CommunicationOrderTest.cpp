@@ -53,8 +53,8 @@ TEST_F(CommunicationOrderTest, WithoutAnAddressEveryRequestFailsAsUnreachable) {
   EXPECT_EQ(CommunicationOrder::RestServer(), nullptr);
   EXPECT_EQ(CommunicationOrder::POST("api/Order/print", {}), std::nullopt);
   EXPECT_FALSE(CommunicationOrder::GETBOOL("api/order/unlock", true));
-  // A failure without any reply toasts without a text.
-  EXPECT_EQ(Toasts, (ToastList{std::nullopt, std::nullopt}));
+  // A failure without any reply says that the order server did not answer.
+  EXPECT_EQ(Toasts, (ToastList{CommunicationOrder::NoAnswerText(), CommunicationOrder::NoAnswerText()}));
   EXPECT_EQ(Server().RequestCount(), 0u);
 }
 

@@ -8,6 +8,7 @@
 
 #include "services/HttpTransport.h"
 #include "standins/StandinServer.h"
+#include "support/RawHttpPeer.h"
 
 namespace velk {
 namespace {
@@ -130,13 +131,15 @@ TEST_F(HttpTransportTest, ReplyOutcomes) {
   EXPECT_FALSE(redirect.IsSuccess());
   EXPECT_EQ(server.RequestCount(), 2u);
 
-  // A reply that breaks off is told apart from a complete one.
+  // A reply that breaks off is told apart from a complete one, and what had arrived of it is
+  // not handed out.
   server.InjectFault("", "/echo", Fault::BreakOff(1));
   auto broken = Send(http::Verb::Post, "echo", std::string(1000, 'b'));
   EXPECT_FALSE(broken.Completed);
   EXPECT_EQ(broken.Status, 200);
-  ASSERT_TRUE(broken.Body.has_value());
-  EXPECT_EQ(broken.Body->size(), 500u);
+  EXPECT_TRUE(broken.BrokeOff());
+  EXPECT_FALSE(broken.Unanswered());
+  EXPECT_FALSE(broken.Body.has_value());
   EXPECT_FALSE(broken.IsSuccess());
   EXPECT_FALSE(broken.Error.empty());
 
@@ -144,6 +147,42 @@ TEST_F(HttpTransportTest, ReplyOutcomes) {
   auto whole = Send(http::Verb::Post, "echo", std::string("ok"));
   EXPECT_TRUE(whole.IsSuccess());
   EXPECT_EQ(whole.Body, "ok");
+}
+
+TEST(HttpTransportRawPeer, RepliesThatCannotBeReadHandOutNoText) {
+  const struct {
+    const char* name;
+    std::string reply;
+    bool brokeOff;  // a status arrived (else: no answer at all)
+  } cases[] = {
+      {"chunked body broken off",
+       "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
+       "40\r\n{\"ID\":\"o-1\",\"OrderType\":\"stay\",",
+       true},
+      {"chunk size that is no number",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n{\"ID\":\"o-1\"}\r\n0\r\n\r\n", true},
+      {"refusal broken off", "HTTP/1.1 409 Conflict\r\nContent-Length: 200\r\n\r\n{\"Message\":\"The ord", true},
+      {"headers broken off", "HTTP/1.1 200 OK\r\nContent-Len", true},
+      {"not HTTP at all", "garbage\r\n\r\n", false},
+      {"closed without a byte", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::RawHttpPeer peer(c.reply);
+    const auto client = http::Client::Create(peer.BaseUrl());
+    ASSERT_TRUE(client);
+    http::Request request;
+    request.Method = http::Verb::Post;
+    request.Body = "{}";
+    request.TimeLimits.Stall = 2s;
+    const auto response = client->Send("api/Order", std::move(request));
+    EXPECT_FALSE(response.IsSuccess());
+    EXPECT_FALSE(response.Body.has_value()) << *response.Body;
+    EXPECT_EQ(response.BrokeOff(), c.brokeOff) << response.Status << " " << response.Error;
+    EXPECT_EQ(response.Unanswered(), !c.brokeOff);
+    EXPECT_GE(peer.Requests(), 1u);
+    http::CloseIdleConnections();
+  }
 }
 
 TEST_F(HttpTransportTest, UnreachablePeerGivesNoReply) {

@@ -148,14 +148,14 @@ TEST_F(CaughtFailureTest, ShiftCallsShowTheTranslatedTextForAnyError) {
   EXPECT_EQ(CO::GetEmployeeShift(1), nullptr);
   EXPECT_EQ(Toasts, (std::vector<std::optional<std::string>>(2, translated)));
 
-  // A server that cannot be reached is a failed reply, not an error: IsShiftIn shows the
-  // (absent) body of the failed reply, the clock-in stays silent.
+  // A server that cannot be reached is a failed reply, not an error: IsShiftIn says that the
+  // order server did not answer, the clock-in stays silent.
   ASSERT_TRUE(CO::SetNewLocalIP("http://127.0.0.1:1"));  // nothing listens there
   Toasts.clear();
   EXPECT_FALSE(CO::IsShiftIn(1));
   EXPECT_FALSE(CO::ClockIn(1, "S1"));
   EXPECT_FALSE(CO::ClockOut(1, "break"));
-  EXPECT_EQ(Toasts, std::vector<std::optional<std::string>>{std::nullopt});
+  EXPECT_EQ(Toasts, std::vector<std::optional<std::string>>{CO::NoAnswerText()});
 }
 
 TEST_F(CaughtFailureTest, OtherEndpointsLetAnUnreadableReplyReachTheCaller) {

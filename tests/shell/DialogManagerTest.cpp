@@ -343,6 +343,19 @@ TEST_F(StaffPromptTest, PermissionMatrix) {
   }
 }
 
+TEST_F(StaffPromptTest, TheShiftCheckWaitsBehindTheBusyOverlay) {
+  std::vector<std::string> overlay;
+  StateManager::POSIsBusyEvent.Subscribe([&](const void*, const BlockEventArgs& e) {
+    overlay.push_back(std::string(e.IsBlock ? "raised after " : "lowered after ") +
+                      std::to_string(Server().RequestCount()));
+  });
+  ScopedPresenter presenter;
+  presenter->Then(ScriptedPresenter::Passcode("7777"));
+  EXPECT_FALSE(Await(DM::PromptStaffPermissionDialog(PermissionType::VoidOrders, false)));
+  EXPECT_EQ(overlay, (std::vector<std::string>{"raised after 0", "lowered after 1"}));
+  EXPECT_EQ(Last().Path, "/api/staff/is-shift-in/3");
+}
+
 TEST_F(StaffPromptTest, StaffPromptsReturnTheMember) {
   StateManager::SetStaff(Member(Cal));
   ScopedPresenter presenter;

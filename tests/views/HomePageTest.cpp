@@ -6,17 +6,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "ViewsHarness.h"
 #include "data/BranchData.h"
 #include "model/Globals.h"
 #include "model/LocalFolder.h"
 #include "model/SettingsFile.h"
+#include "services/CommunicationOrder.h"
 #include "services/HttpTransport.h"
 #include "services/PeripheralService.h"
+#include "shell/PageRegistry.h"
+#include "shell/Quendel.h"
 #include "shell/ThemeManager.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/OrderManager.h"
@@ -63,6 +68,8 @@ class HomePageTest : public testing::OrderServerFixture {
     DialogManager::ResetForTests();
     if (!Globals::CurrentResource()) Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
     OrderServerFixture::SetUp();
+    // The busy overlay settles at once (a test that watches it paint restores the real wait).
+    StateManager::SetSettleWait([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
     ASSERT_TRUE(companion_.Start());
     ASSERT_TRUE(PeripheralService::SetAddress(companion_.BaseUrl()));
     terminal_ = std::make_shared<TerminalSetting>();
@@ -189,6 +196,60 @@ TEST_F(HomePageTest, NewOrderButtonsCreateTheOrderThroughThePermissionPrompt) {
       EXPECT_EQ(OrderCreations().size(), c.serverRefuses ? 1u : 0u);
       EXPECT_EQ(Toasts.empty(), !c.serverRefuses);  // the refusal is the order client's toast
     }
+  }
+}
+
+// The home page inside the shell, whose layers hold the busy overlay and the toast cards.
+TEST_F(HomePageTest, ANewOrderWaitsBehindThePaintedOverlayAndAServerWithoutAnswerIsNamed) {
+  using namespace std::chrono_literals;
+  StateManager::SetSettleWait(nullptr);  // the real settle time: the overlay must reach the screen
+  http::Limits limits = CommunicationOrder::DefaultLimits();
+  limits.Stall = 1s;
+  CommunicationOrder::ResetForTests(limits);
+  const QString noAnswer = QString::fromStdString(CommunicationOrder::NoAnswerText());
+  const struct {
+    const char* name;
+    bool listening;  // false: nothing listens at the address
+  } cases[] = {{"the server never answers", true}, {"nothing listens", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BackHome();
+    ASSERT_TRUE(CommunicationOrder::SetNewLocalIP(c.listening ? Server().BaseUrl() : "http://127.0.0.1:1"));
+    Server().ClearFaults();
+    Server().InjectFault("POST", "/api/Order", standins::Fault::NeverAnswer());
+    test::ShownPage shell("Quendel.qml");
+    auto* quendel = shell.Root()->property("controller").value<Quendel*>();
+    ASSERT_TRUE(quendel);
+    quendel->SetFrame(ModuleUrl(QStringLiteral("HomePage.qml")), QString());
+    ASSERT_TRUE(test::SpinUntil([&] { return shell.Find("stayButton") && shell.Find("stayButton")->isVisible(); }));
+
+    // Sampled when the creation reaches the server, while the UI thread waits for the answer.
+    std::atomic<bool> overlayPainted{false}, paintedBeforeTheCall{false};
+    QObject::connect(
+        shell.Window(), &QQuickWindow::frameSwapped, quendel,
+        [&] {
+          if (quendel->blockVisible()) overlayPainted = true;
+        },
+        Qt::DirectConnection);
+    const std::size_t before = Server().RequestCount();
+    std::thread watcher([&] {
+      if (c.listening && Server().WaitForRequests(before + 1, 10s)) paintedBeforeTheCall = overlayPainted.load();
+    });
+    shell.Tap(shell.Find("stayButton"));
+    const bool toasted = test::SpinUntil(
+        [&] {
+          const auto cards = shell.FindAll("modalNotice");
+          return !cards.isEmpty() && cards.last()->property("noticeText").toString() == noAnswer;
+        },
+        10s);
+    watcher.join();
+
+    EXPECT_TRUE(toasted);
+    if (c.listening) EXPECT_TRUE(paintedBeforeTheCall);
+    EXPECT_TRUE(test::SpinUntil([&] { return !quendel->blockVisible(); }));
+    EXPECT_EQ(StateManager::CurrentPOSState(), POS_STATE::HOME);
+    EXPECT_FALSE(OrderManager::CurrentOrder());
+    if (c.listening) shell.Screenshot("home-order-server-no-answer");
   }
 }
 

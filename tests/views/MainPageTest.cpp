@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <thread>
 
 #include "ViewsHarness.h"
@@ -72,6 +73,8 @@ class MainPageTest : public testing::OrderServerFixture {
   void SetUp() override {
     DialogManager::ResetForTests();
     OrderServerFixture::SetUp();
+    // The busy overlay before the order-server calls of a tap settles at once.
+    StateManager::SetSettleWait([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
     const auto loaded = BranchData::Load(BranchText());
     ASSERT_TRUE(loaded.Ok) << loaded.Error;
     StateManager::SetNotificationFeed(OrderServerNotificationFeed());
@@ -265,6 +268,44 @@ TEST_F(MainPageTest, NotificationFiltersCountsAndHistory) {
   StateManager::SetCurrentPOSState(POS_STATE::PAYMENT);
   page.notificationClicked();
   EXPECT_FALSE(page.notificationOpen());
+}
+
+TEST_F(MainPageTest, NotificationTapsReachTheOrderServerBehindTheBusyOverlay) {
+  std::vector<std::string> log;
+  StateManager::POSIsBusyEvent.Subscribe([&](const void*, const BlockEventArgs& e) {
+    log.push_back(std::string(e.IsBlock ? "raised after " : "lowered after ") + std::to_string(Server().RequestCount()));
+  });
+  SignInAs(Mia);
+  MainPage page;
+  page.navigatedTo();
+  const std::vector<std::string> oneCall{"raised after 0", "lowered after 1"};
+  const struct {
+    const char* name;
+    std::function<void()> tap;
+  } taps[] = {
+      {"open the pane", [&] { page.notificationClicked(); }},
+      {"show the read history",
+       [&] {
+         Model().setShowNotificationHistory(true);
+         page.notificationReadToggled();
+       }},
+      {"filter the read history", [&] { page.filterClicked(); }},
+      {"back to the unread ones",
+       [&] {
+         Model().setShowNotificationHistory(false);
+         page.notificationReadToggled();
+       }},
+      {"tap a notification", [&] { page.notificationItemClicked(0); }},
+  };
+  for (const auto& t : taps) {
+    SCOPED_TRACE(t.name);
+    log.clear();
+    Server().ClearRequests();
+    t.tap();
+    EXPECT_TRUE(test::SpinUntil([&] { return log.size() == 2; }));
+    EXPECT_EQ(log, oneCall);
+  }
+  EXPECT_EQ(Last().Method, "PATCH");
 }
 
 TEST_F(MainPageTest, AnUnknownTypeIsCountedButNeverListed) {

@@ -7,6 +7,7 @@
 #include "model/utils/DecimalUtil.h"
 #include "services/CommunicationOrder.h"
 #include "shell/core/Launch.h"
+#include "shell/core/OrderServerCall.h"
 
 namespace velk {
 namespace {
@@ -92,15 +93,19 @@ QCoro::Task<std::shared_ptr<Staff>> DialogManager::AskPasscode() {
   co_return ValueOf<std::shared_ptr<Staff>>(a).value_or(nullptr);
 }
 
-bool DialogManager::Authorise(const std::shared_ptr<Staff>& owner, std::span<const PermissionType> at) {
-  if (!owner) return false;
+QCoro::Task<bool> DialogManager::Authorise(std::shared_ptr<Staff> owner, std::span<const PermissionType> at) {
+  if (!owner) co_return false;
   // The check shows its own error toast when it fails.
-  if (owner->IsNeedClockIn && !CommunicationOrder::IsShiftIn(owner->ID)) return false;
+  if (owner->IsNeedClockIn) {
+    const int32_t id = owner->ID;
+    const bool shiftIn = co_await CallOrderServerAsync([id] { return CommunicationOrder::IsShiftIn(id); });
+    if (!shiftIn) co_return false;
+  }
   const auto signedIn = StateManager::CurrentStaff();
   StateManager::SetStaff(signedIn ? signedIn : owner);
-  if (owner->HasPermission(at)) return true;
+  if (owner->HasPermission(at)) co_return true;
   StateManager::InfoToastEvent(Globals::GetTranslatedString(std::string("NoPermission")));
-  return false;
+  co_return false;
 }
 
 QCoro::Task<std::shared_ptr<Staff>> DialogManager::PromptStaffDialogAsync() {
@@ -118,7 +123,7 @@ QCoro::Task<bool> DialogManager::PromptStaffPermissionDialog(PermissionType at, 
   if (!forcePrompt && signedIn && signedIn->HasPermission(list)) co_return true;
   const auto owner = co_await AskPasscode();
   guard->Release();
-  co_return Authorise(owner, list);
+  co_return co_await Authorise(owner, list);
 }
 
 QCoro::Task<bool> DialogManager::PromptStaffPermissionDialog(std::vector<PermissionType> at) {
@@ -128,7 +133,7 @@ QCoro::Task<bool> DialogManager::PromptStaffPermissionDialog(std::vector<Permiss
   if (signedIn && signedIn->HasPermission(at)) co_return true;
   const auto owner = co_await AskPasscode();
   guard->Release();
-  co_return Authorise(owner, at);
+  co_return co_await Authorise(owner, at);
 }
 
 QCoro::Task<std::shared_ptr<Staff>> DialogManager::PromptStaffWithPermissionDialog(PermissionType at) {
@@ -138,7 +143,8 @@ QCoro::Task<std::shared_ptr<Staff>> DialogManager::PromptStaffWithPermissionDial
   if (auto signedIn = StateManager::CurrentStaff(); signedIn && signedIn->HasPermission(list)) co_return signedIn;
   const auto owner = co_await AskPasscode();
   guard->Release();
-  co_return Authorise(owner, list) ? owner : nullptr;
+  const bool authorised = co_await Authorise(owner, list);
+  co_return authorised ? owner : nullptr;
 }
 
 // ---- Text and number entry ------------------------------------------------------------------

@@ -140,8 +140,9 @@ class DialogManager {
  private:
   // Shows one dialog through the presenter: a failure answer when there is none or it fails.
   static QCoro::Task<DialogAnswer> Show(DialogRequest request);
-  // Steps after the passcode dialog closed: the shift check, the sign-in, the permission test.
-  static bool Authorise(const std::shared_ptr<Staff>& owner, std::span<const PermissionType> at);
+  // Steps after the passcode dialog closed: the shift check (behind the busy overlay), the
+  // sign-in, the permission test.
+  static QCoro::Task<bool> Authorise(std::shared_ptr<Staff> owner, std::span<const PermissionType> at);
   static QCoro::Task<std::shared_ptr<Staff>> AskPasscode();
 };
 

@@ -17,6 +17,7 @@
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
 #include "shell/core/OrderManager.h"
+#include "shell/core/OrderServerCall.h"
 #include "shell/core/StateManager.h"
 #include "shell/startup/StartupExit.h"
 
@@ -189,10 +190,12 @@ QCoro::Task<> HomePage::ActivateAsync(HomeButton button) {
       const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::TakeOrder, false);
       if (!allowed) co_return;
       const std::string orderType = OrderTypeOf(button);
-      // A refused creation gives none; ORDER then falls back to HOME.
-      OrderManager::SetCurrentOrder(CommunicationOrder::CreateOrder(orderType, 1, std::nullopt, std::nullopt,
-                                                                    std::nullopt, std::nullopt, Decimal(0)));
-      StateManager::SetPOSState(POS_STATE::ORDER);
+      co_await CallOrderServerAsync([&] {
+        // A refused creation gives none; ORDER then falls back to HOME.
+        OrderManager::SetCurrentOrder(CommunicationOrder::CreateOrder(orderType, 1, std::nullopt, std::nullopt,
+                                                                      std::nullopt, std::nullopt, Decimal(0)));
+        StateManager::SetPOSState(POS_STATE::ORDER);
+      });
       co_return;
     }
     case HomeButton::PickUp:

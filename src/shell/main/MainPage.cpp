@@ -16,6 +16,7 @@
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
 #include "shell/core/OrderManager.h"
+#include "shell/core/OrderServerCall.h"
 
 namespace velk {
 namespace {
@@ -118,6 +119,12 @@ void MainPage::navigatedFrom() {
     timer_.stop();
     StopListenToEvents();
   });
+}
+
+void MainPage::CallFromTap(std::function<void()> work) {
+  Launch(CallOrderServerAsync([self = QPointer<MainPage>(this), work = std::move(work)] {
+    if (self) work();
+  }));
 }
 
 void MainPage::PostToUi(std::function<void()> work) {
@@ -301,8 +308,10 @@ void MainPage::notificationClicked() {
     const POS_STATE state = StateManager::CurrentPOSState();
     if (state == POS_STATE::PAYMENT || state == POS_STATE::GIFTPAYMENT) return;
     SetField(notificationOpen_, true, "notificationOpen");
-    StateManager::RefreshNotifications();
-    viewModel()->SetNotificationHistoryToggle(false);
+    CallFromTap([this] {
+      StateManager::RefreshNotifications();
+      viewModel()->SetNotificationHistoryToggle(false);
+    });
   });
 }
 
@@ -318,13 +327,22 @@ void MainPage::UpdateNotificationList() {
 }
 
 void MainPage::filterClicked() {
-  Guarded([&] { UpdateNotificationList(); });
+  Guarded([&] {
+    // Only the read history is asked of the order server again.
+    if (notificationOpen_ && viewModel()->showNotificationHistory()) {
+      CallFromTap([this] { UpdateNotificationList(); });
+    } else {
+      UpdateNotificationList();
+    }
+  });
 }
 
 void MainPage::notificationReadToggled() {
   Guarded([&] {
-    if (!viewModel()->showNotificationHistory()) StateManager::RefreshNotifications();
-    viewModel()->UpdateNotificationFilter();
+    CallFromTap([this] {
+      if (!viewModel()->showNotificationHistory()) StateManager::RefreshNotifications();
+      viewModel()->UpdateNotificationFilter();
+    });
   });
 }
 
@@ -342,7 +360,7 @@ QCoro::Task<> MainPage::NotificationItemAsync(std::shared_ptr<NotificationDTO> n
     const bool access = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::AccessOrders, false);
     if (!access) co_return;
   }
-  notification->SetRead();
+  co_await CallOrderServerAsync([&] { notification->SetRead(); });
   viewModel()->notificationList()->Refresh(notification.get());
   if (target.State == POS_STATE::NONE) co_return;
   if (StateManager::CurrentPOSState() == target.State) {

@@ -142,6 +142,9 @@ class MainPage : public _ViewModelBase {
   void ShowCurrentState(const QVariant& parameter);
   // Runs `work` on this page's thread, later, unless the page is gone by then.
   void PostToUi(std::function<void()> work);
+  // Runs a tap's order-server work behind the busy overlay, unless the page is gone once the
+  // overlay is up.
+  void CallFromTap(std::function<void()> work);
 
   bool canReloadFrame_ = true;
   bool reloadPending_ = false;
