@@ -1,6 +1,7 @@
 #include "model/core/Utf8.h"
 #include "model/core/Json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -79,9 +80,7 @@ bool Reader::NextKey(std::string_view& key) {
   first_.back() = false;
   if (pos_ >= text_.size() || text_[pos_] != '"') Fail("expected a key");
   // Keys decode into their own buffer so a value string read afterwards leaves them intact.
-  std::swap(buffer_, keyBuffer_);
-  key = ScanString(true);
-  std::swap(buffer_, keyBuffer_);
+  key = ScanString(true, keyBuffer_);
   SkipWs();
   Expect(':');
   return true;
@@ -108,7 +107,7 @@ bool Reader::NextElement() {
   return true;
 }
 
-std::string_view Reader::ScanString(bool decode) {
+std::string_view Reader::ScanString(bool decode, std::string& out) {
   ++pos_;  // opening quote
   const std::size_t start = pos_;
   const char* data = text_.data();
@@ -124,7 +123,7 @@ std::string_view Reader::ScanString(bool decode) {
     return text_.substr(start, i - start);
   }
   // Escapes: decode into the buffer.
-  buffer_.assign(data + start, i - start);
+  out.assign(data + start, i - start);
   while (true) {
     if (i >= n) {
       pos_ = n;
@@ -133,7 +132,7 @@ std::string_view Reader::ScanString(bool decode) {
     const char c = data[i];
     if (c == '"') break;
     if (c != '\\') {
-      buffer_ += c;
+      out += c;
       ++i;
       continue;
     }
@@ -143,14 +142,14 @@ std::string_view Reader::ScanString(bool decode) {
     }
     const char e = data[i++];
     switch (e) {
-      case '"': buffer_ += '"'; break;
-      case '\\': buffer_ += '\\'; break;
-      case '/': buffer_ += '/'; break;
-      case 'b': buffer_ += '\b'; break;
-      case 'f': buffer_ += '\f'; break;
-      case 'n': buffer_ += '\n'; break;
-      case 'r': buffer_ += '\r'; break;
-      case 't': buffer_ += '\t'; break;
+      case '"': out += '"'; break;
+      case '\\': out += '\\'; break;
+      case '/': out += '/'; break;
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
       case 'u': {
         auto hex4 = [&](std::size_t at, uint32_t& out) {
           if (at + 4 > n) return false;
@@ -183,7 +182,7 @@ std::string_view Reader::ScanString(bool decode) {
         } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
           cp = 0xFFFD;  // lone low surrogate
         }
-        AppendUtf8(buffer_, cp);
+        AppendUtf8(out, cp);
         break;
       }
       default:
@@ -193,13 +192,13 @@ std::string_view Reader::ScanString(bool decode) {
   }
   pos_ = i + 1;
   if (!decode) return {};
-  return buffer_;
+  return out;
 }
 
 std::string_view Reader::ReadString() {
   SkipWs();
   if (pos_ >= text_.size() || text_[pos_] != '"') Fail("expected a string");
-  return ScanString(true);
+  return ScanString(true, buffer_);
 }
 
 std::string_view Reader::ScanNumber() {
@@ -262,7 +261,7 @@ std::string_view Reader::SkipValue() {
   auto scanKey = [&] {
     SkipWs();
     if (pos_ >= text_.size() || text_[pos_] != '"') Fail("expected a key");
-    ScanString(false);
+    ScanString(false, buffer_);
     SkipWs();
     Expect(':');
   };
@@ -284,7 +283,7 @@ std::string_view Reader::SkipValue() {
         opened = true;
       }
     } else if (c == '"') {
-      ScanString(false);
+      ScanString(false, buffer_);
     } else if (c == 't') {
       ReadLiteral("true");
     } else if (c == 'f') {
@@ -321,12 +320,67 @@ void Reader::ExpectEnd() {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
+constexpr const char* kHexDigits = "0123456789abcdef";
+
+// The UTF-8 sequence that starts with the byte s[i] (0x80 or above): its length and whether it
+// is well formed. An ill-formed one is the longest start of a well-formed sequence there, at
+// least one byte, so that each is replaced by one U+FFFD as Unicode recommends.
+std::size_t Utf8Sequence(std::string_view s, std::size_t i, bool& wellFormed) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  std::size_t trailing = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the first trailing byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    trailing = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    trailing = 2;
+    if (lead == 0xE0) low = 0xA0;        // no overlong forms
+    else if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    trailing = 3;
+    if (lead == 0xF0) low = 0x90;        // no overlong forms
+    else if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    wellFormed = false;  // a trailing byte, an overlong lead (C0, C1) or F5-FF
+    return 1;
+  }
+  std::size_t k = 1;
+  for (; k <= trailing && i + k < s.size(); ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if (b < low || b > high) break;
+    low = 0x80;
+    high = 0xBF;
+  }
+  wellFormed = k > trailing;
+  return k;
+}
+
+void AppendControlEscape(std::string& out, unsigned char c) {
+  out += "\\u00";
+  out += kHexDigits[c >> 4];
+  out += kHexDigits[c & 15];
+}
+
+}  // namespace
+
 void AppendQuoted(std::string& out, std::string_view s) {
-  static const char* hex = "0123456789abcdef";
   out += '"';
   std::size_t runStart = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
+  for (std::size_t i = 0; i < s.size();) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      bool wellFormed = true;
+      const std::size_t length = Utf8Sequence(s, i, wellFormed);
+      if (!wellFormed) {
+        out.append(s.data() + runStart, i - runStart);
+        out += kReplacementCharacter;
+        runStart = i + length;
+      }
+      i += length;
+      continue;
+    }
     const char* esc = nullptr;
     switch (c) {
       case '"': esc = "\\\""; break;
@@ -338,19 +392,49 @@ void AppendQuoted(std::string& out, std::string_view s) {
       case '\f': esc = "\\f"; break;
       default: break;
     }
+    ++i;
     if (!esc && c >= 0x20) continue;
-    out.append(s.data() + runStart, i - runStart);
-    runStart = i + 1;
-    if (esc) {
-      out += esc;
-    } else {
-      out += "\\u00";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
+    out.append(s.data() + runStart, i - 1 - runStart);
+    runStart = i;
+    if (esc) out += esc;
+    else AppendControlEscape(out, c);
   }
   out.append(s.data() + runStart, s.size() - runStart);
   out += '"';
+}
+
+void AppendRawValue(std::string& out, std::string_view text) {
+  const bool plain = std::all_of(text.begin(), text.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c >= 0x20 && c < 0x80;
+  });
+  if (plain) {
+    out += text;
+    return;
+  }
+  bool inString = false, escaped = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      bool wellFormed = true;
+      const std::size_t length = Utf8Sequence(text, i, wellFormed);
+      if (wellFormed) out.append(text.data() + i, length);
+      else out += kReplacementCharacter;
+      i += length;
+      escaped = false;
+      continue;
+    }
+    ++i;
+    if (inString && c < 0x20) {
+      AppendControlEscape(out, c);
+      escaped = false;
+      continue;
+    }
+    out += char(c);
+    if (escaped) escaped = false;
+    else if (inString && c == '\\') escaped = true;
+    else if (c == '"') inString = !inString;
+  }
 }
 
 std::string CamelCase(std::string_view name) {
@@ -439,7 +523,7 @@ void Writer::Double(double v) {
 }
 void Writer::Raw(std::string_view text) {
   BeforeValue();
-  out_ += text;
+  AppendRawValue(out_, text);
 }
 
 }  // namespace velk::json
