@@ -63,6 +63,7 @@ TEST(JsonWrite, RawValuesAreMadeSoundInsideTheirStrings) {
       {"control characters in a string", "{\"a\":\"x\x01\ny\"}", "{\"a\":\"x\\u0001\\u000ay\"}"},
       {"after an escaped quote", "[\"a\\\"\x02\",\"\\\\\",\"\x03\"]", "[\"a\\\"\\u0002\",\"\\\\\",\"\\u0003\"]"},
       {"ill-formed UTF-8", "{\"\xFF\":\"\xC3\xA9\xC3\"}", "{\"" + kFFFD + "\":\"\xC3\xA9" + kFFFD + "\"}"},
+      {"lone surrogates", R"(["\ud800x","\uDC00","\ud83d\ude00","\u00e9\n"])", R"(["\ufffdx","\ufffd","\ud83d\ude00","\u00e9\n"])"},
   };
   for (const auto& row : rows) {
     Writer w(Style::Plain);

@@ -12,6 +12,39 @@ namespace {
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsWs(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
+bool Hex4(std::string_view s, std::size_t at, uint32_t& value) {
+  if (at + 4 > s.size()) return false;
+  value = 0;
+  for (std::size_t k = at; k < at + 4; ++k) {
+    const char h = s[k];
+    value <<= 4;
+    if (h >= '0' && h <= '9') value |= uint32_t(h - '0');
+    else if (h >= 'a' && h <= 'f') value |= uint32_t(h - 'a' + 10);
+    else if (h >= 'A' && h <= 'F') value |= uint32_t(h - 'A' + 10);
+    else return false;
+  }
+  return true;
+}
+
+// The "\u" escape whose 'u' is s[at]: its code point (a surrogate pair taken together, a lone
+// surrogate as U+FFFD) and its length from the 'u' on; 0 when four hexadecimal digits do not
+// follow.
+std::size_t UnicodeEscape(std::string_view s, std::size_t at, uint32_t& cp) {
+  if (!Hex4(s, at + 1, cp)) return 0;
+  if (cp >= 0xD800 && cp <= 0xDBFF) {
+    uint32_t low = 0;
+    if (at + 6 < s.size() && s[at + 5] == '\\' && s[at + 6] == 'u' && Hex4(s, at + 7, low) && low >= 0xDC00 &&
+        low <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+      return 11;
+    }
+    cp = 0xFFFD;  // lone high surrogate
+  } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+    cp = 0xFFFD;  // lone low surrogate
+  }
+  return 5;
+}
+
 }  // namespace
 
 void Reader::Fail(const std::string& message) const { throw JsonError(message, pos_); }
@@ -151,37 +184,13 @@ std::string_view Reader::ScanString(bool decode, std::string& out) {
       case 'r': out += '\r'; break;
       case 't': out += '\t'; break;
       case 'u': {
-        auto hex4 = [&](std::size_t at, uint32_t& out) {
-          if (at + 4 > n) return false;
-          out = 0;
-          for (std::size_t k = at; k < at + 4; ++k) {
-            const char h = data[k];
-            out <<= 4;
-            if (h >= '0' && h <= '9') out |= uint32_t(h - '0');
-            else if (h >= 'a' && h <= 'f') out |= uint32_t(h - 'a' + 10);
-            else if (h >= 'A' && h <= 'F') out |= uint32_t(h - 'A' + 10);
-            else return false;
-          }
-          return true;
-        };
         uint32_t cp = 0;
-        if (!hex4(i, cp)) {
+        const std::size_t length = UnicodeEscape(text_, i - 1, cp);
+        if (length == 0) {
           pos_ = i;
           Fail("invalid \\u escape");
         }
-        i += 4;
-        if (cp >= 0xD800 && cp <= 0xDBFF) {
-          uint32_t lo = 0;
-          if (i + 1 < n && data[i] == '\\' && data[i + 1] == 'u' && hex4(i + 2, lo) && lo >= 0xDC00 &&
-              lo <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-            i += 6;
-          } else {
-            cp = 0xFFFD;  // lone high surrogate
-          }
-        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-          cp = 0xFFFD;  // lone low surrogate
-        }
+        i += length - 1;
         AppendUtf8(out, cp);
         break;
       }
@@ -406,13 +415,13 @@ void AppendQuoted(std::string& out, std::string_view s) {
 void AppendRawValue(std::string& out, std::string_view text) {
   const bool plain = std::all_of(text.begin(), text.end(), [](char ch) {
     const auto c = static_cast<unsigned char>(ch);
-    return c >= 0x20 && c < 0x80;
+    return c >= 0x20 && c < 0x80 && c != '\\';
   });
   if (plain) {
     out += text;
     return;
   }
-  bool inString = false, escaped = false;
+  bool inString = false;
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
@@ -421,19 +430,31 @@ void AppendRawValue(std::string& out, std::string_view text) {
       if (wellFormed) out.append(text.data() + i, length);
       else out += kReplacementCharacter;
       i += length;
-      escaped = false;
       continue;
     }
     ++i;
-    if (inString && c < 0x20) {
+    if (!inString || c == '"') {
+      out += char(c);
+      if (c == '"') inString = !inString;
+      continue;
+    }
+    if (c < 0x20) {
       AppendControlEscape(out, c);
-      escaped = false;
       continue;
     }
     out += char(c);
-    if (escaped) escaped = false;
-    else if (inString && c == '\\') escaped = true;
-    else if (c == '"') inString = !inString;
+    if (c != '\\' || i >= text.size()) continue;
+    // An escape: a lone surrogate becomes U+FFFD, as the reader decodes it; any other escaped
+    // character is taken with its backslash (so an escaped quote does not end the string).
+    uint32_t cp = 0;
+    const std::size_t length = text[i] == 'u' ? UnicodeEscape(text, i, cp) : 0;
+    if (length > 0) {
+      if (cp == 0xFFFD) out += "ufffd";
+      else out.append(text.data() + i, length);
+      i += length;
+    } else if (static_cast<unsigned char>(text[i]) >= 0x20 && static_cast<unsigned char>(text[i]) < 0x80) {
+      out += text[i++];
+    }
   }
 }
 
