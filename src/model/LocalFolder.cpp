@@ -114,15 +114,16 @@ void RemoveStaleTempFiles(const fs::path& folder) {
   }
 }
 
-// Cleans each folder at its first opening in this process.
+// Cleans each folder at its first opening in this process. Never destroyed: threads still
+// running at exit may open the folder.
 void CleanOnFirstOpening(const fs::path& folder) {
-  static std::mutex mutex;
-  static std::set<fs::path> opened;
+  static auto* mutex = new std::mutex();
+  static auto* opened = new std::set<fs::path>();
   std::error_code ec;
   fs::path key = fs::canonical(folder, ec);
   if (ec) key = folder;
-  std::lock_guard lock(mutex);
-  if (opened.insert(std::move(key)).second) RemoveStaleTempFiles(folder);
+  std::lock_guard lock(*mutex);
+  if (opened->insert(std::move(key)).second) RemoveStaleTempFiles(folder);
 }
 
 }  // namespace
