@@ -1,5 +1,6 @@
 #include "model/LocalFolder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -7,6 +8,8 @@
 #include <fcntl.h>
 #include <mutex>
 #include <pwd.h>
+#include <set>
+#include <signal.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <system_error>
@@ -64,9 +67,63 @@ void FsyncFolder(const fs::path& folder) {
   ::close(fd);
 }
 
+constexpr std::string_view kTempMark = ".tmp-";
+
 fs::path UniqueTempPath(const fs::path& path) {
   static std::atomic<unsigned> counter{0};
-  return fs::path(path.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+  return fs::path(path.string() + std::string(kTempMark) + std::to_string(::getpid()) + "-" +
+                  std::to_string(++counter));
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process id in a name made by UniqueTempPath ("<name>.tmp-<pid>-<n>"), or none.
+std::optional<pid_t> TempFileOwner(std::string_view name) {
+  const std::size_t mark = name.rfind(kTempMark);
+  if (mark == std::string_view::npos || mark == 0) return std::nullopt;
+  const std::string_view rest = name.substr(mark + kTempMark.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const std::string_view pid = rest.substr(0, dash);
+  if (!AllDigits(pid) || !AllDigits(rest.substr(dash + 1)) || pid.size() > 9) return std::nullopt;
+  return pid_t(std::stol(std::string(pid)));
+}
+
+// A temporary file is stale when the process that made it has ended. A file bearing this
+// process's own id is stale too: this process has written nothing there before the folder's
+// first opening, so the file is left by an earlier process that had the same id.
+bool IsStaleTempFile(std::string_view name) {
+  const auto owner = TempFileOwner(name);
+  if (!owner) return false;
+  if (*owner == ::getpid()) return true;
+  return *owner <= 0 || (::kill(*owner, 0) != 0 && errno == ESRCH);
+}
+
+// Removes the temporary files that a write cut short (the process was killed between creating
+// and renaming) left in the folder and its subfolders. Best effort: what cannot be read or
+// removed stays.
+void RemoveStaleTempFiles(const fs::path& folder) {
+  std::error_code ec;
+  fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+  for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+    std::error_code statusError;
+    if (!it->is_regular_file(statusError) || it->is_symlink(statusError)) continue;
+    if (IsStaleTempFile(it->path().filename().string())) ::unlink(it->path().c_str());
+  }
+}
+
+// Cleans each folder at its first opening in this process. Never destroyed: threads still
+// running at exit may open the folder.
+void CleanOnFirstOpening(const fs::path& folder) {
+  static auto* mutex = new std::mutex();
+  static auto* opened = new std::set<fs::path>();
+  std::error_code ec;
+  fs::path key = fs::canonical(folder, ec);
+  if (ec) key = folder;
+  std::lock_guard lock(*mutex);
+  if (opened->insert(std::move(key)).second) RemoveStaleTempFiles(folder);
 }
 
 }  // namespace
@@ -79,6 +136,7 @@ fs::path LocalFolder::Path() {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) ThrowErrno(errno, "cannot create " + folder.string());
     if (!fs::is_directory(folder, ec)) ThrowErrno(ENOTDIR, "cannot create " + folder.string());
   }
+  CleanOnFirstOpening(folder);
   return folder;
 }
 

@@ -2,7 +2,9 @@
 // The application's local folder and the file operations every local file goes through.
 //
 // The folder is $VELKPOS_DATA_DIR when set (tests), else $XDG_DATA_HOME/velkpos, else
-// ~/.local/share/velkpos. It is created with mode 0700 on first use.
+// ~/.local/share/velkpos. It is created with mode 0700 on first use. At its first opening in a
+// process, the temporary files that an interrupted WriteFileAtomic left in it or its subfolders
+// ("<name>.tmp-<pid>-<n>" of a process that has ended) are removed.
 //
 // Files are never rewritten in place: WriteFileAtomic writes a temporary file beside the target
 // (created with the final mode at open), flushes it to disk and renames it over the target in

@@ -9,8 +9,9 @@
 //
 // Repeats: a message whose time stamp equals that of the last accepted message is dropped, and
 // so is a copy (same time stamp and same ciphertext, whatever its vector) of any of the last
-// 256 accepted messages, so a captured message cannot be replayed later. An older time stamp alone is
-// accepted: the senders' clocks differ.
+// 256 messages accepted in this run. Nothing is kept between runs, so a captured message is
+// refused only while it is among those 256: replayed after 256 newer messages, or after a
+// restart, it is handled again. An older time stamp alone is accepted: the senders' clocks differ.
 //
 // The key is the installation setting "LanMessageKey" (Base64 text of 32 bytes, see
 // model/InstallationSettings.h). Without it no message is decoded; that is reported once per

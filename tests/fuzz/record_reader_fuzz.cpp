@@ -1,8 +1,14 @@
-// Feeds arbitrary bytes to the record reader: it may reject them, never crash or hang.
+// Feeds arbitrary bytes to the record reader: it may refuse them, never crash or hang. What it
+// reads writes as strict JSON that reads back to the same members: written again it gives the
+// same text (for input that is not valid UTF-8, from the second writing on, as the writer
+// replaces ill-formed sequences).
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "FuzzChecks.h"
 #include "model/core/Record.h"
 
 namespace {
@@ -41,13 +47,22 @@ struct Outer {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string_view text(reinterpret_cast<const char*>(data), size);
+  using Record = std::shared_ptr<Outer>;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  Record rec;
   try {
-    auto rec = velk::json::Deserialize<std::shared_ptr<Outer>>(text);
-    // Whatever was read must write and read back.
-    auto again = velk::json::Serialize(rec, velk::json::Style::Shared);
-    velk::json::Deserialize<std::shared_ptr<Outer>>(again);
+    rec = velk::json::Deserialize<Record>(text);
   } catch (const velk::json::JsonError&) {
+    return 0;  // refused
   }
+  velk::fuzz::RequireStableWriting(
+      text, rec, [](const Record& r) { return velk::json::Serialize(r, velk::json::Style::Shared); },
+      [](const std::string& written) -> std::optional<Record> {
+        try {
+          return velk::json::Deserialize<Record>(written);
+        } catch (const velk::json::JsonError&) {
+          return std::nullopt;
+        }
+      });
   return 0;
 }

@@ -1,7 +1,9 @@
 // Feeds arbitrary LAN messages to the handler: the first byte chooses whether the rest arrives
 // as received text (Base64 and decryption) or as plain text sealed with the key (payload
 // reading, filters and dispatch). Messages may be dropped; nothing may crash, hang or end the
-// process (the exit hook is stubbed).
+// process (the exit hook is stubbed). Every telemetry line stays readable JSON, and a message
+// that cannot be decrypted changes nothing: no event, the last accepted time stamp unchanged.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzChecks.h"
 #include "data/TelemetrySink.h"
 #include "model/BranchSettings.h"
 #include "model/Globals.h"
@@ -53,27 +56,31 @@ std::vector<uint8_t> Key() {
   return key;
 }
 
+std::shared_ptr<fuzz::ReadableTelemetrySink> telemetry = std::make_shared<fuzz::ReadableTelemetrySink>();
+std::size_t events = 0;
+
 bool Setup() {
   static FuzzBranch branch;
   auto ctx = RecordContext::Live();
   ctx.Branch = []() -> const IBranchLookup& { return branch; };
   RecordContext::Install(ctx);
-  TelemetryService::SetSink(nullptr);
+  TelemetryService::SetSink(telemetry);
   Globals::SetUniqueID("T");
   Globals::SetProfile("QA");
   StateManager::SetCurrentPOSState(POS_STATE::DTW);
   UDPEventManager::SetKeyForTests(Key());
   UDPEventManager::SetExitHook([] {});
   using M = UDPEventManager;
-  M::ReturnHomeEvent.Subscribe([](const void*) {});
-  M::DataInvalidatedEvent.Subscribe([](const void*) {});
+  M::ReturnHomeEvent.Subscribe([](const void*) { ++events; });
+  M::DataInvalidatedEvent.Subscribe([](const void*) { ++events; });
   M::UpdateOrderBroadcast.Subscribe([](const void*, const M::Text& s) {
+    ++events;
     if (s == "throw") throw std::runtime_error("subscriber failure");
   });
-  M::UpdateOnlineOrderEvent.Subscribe([](const void*) {});
-  M::UpdateFloorPlanEvent.Subscribe([](const void*) {});
-  M::AnOrderSomewhereUpdatedEvent.Subscribe([](const void*, const M::Text&) {});
-  M::NotificationUpdateEvent.Subscribe([](const void*, const NotificationEventArgs&) {});
+  M::UpdateOnlineOrderEvent.Subscribe([](const void*) { ++events; });
+  M::UpdateFloorPlanEvent.Subscribe([](const void*) { ++events; });
+  M::AnOrderSomewhereUpdatedEvent.Subscribe([](const void*, const M::Text&) { ++events; });
+  M::NotificationUpdateEvent.Subscribe([](const void*, const NotificationEventArgs&) { ++events; });
   return true;
 }
 
@@ -86,7 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   UDPEventManager::SetLastMessageForTests(DateTime());
+  events = 0;
+  telemetry->firstValues.clear();
   if (data[0] & 1) UDPEventManager::ProcessUDPEvent(Aes::SealMessage(text, key, std::vector<uint8_t>(16, 0)));
   else UDPEventManager::ProcessUDPEvent(text);
+  const auto& logged = telemetry->firstValues;
+  if (std::find(logged.begin(), logged.end(), "Failed to parse order data") != logged.end()) {
+    fuzz::Require(events == 0, "a message that cannot be decrypted raised an event");
+    fuzz::Require(UDPEventManager::LastMessage() == DateTime(), "a message that cannot be decrypted was accepted");
+  }
   return 0;
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -9,6 +12,7 @@
 #include "data/TelemetrySink.h"
 #include "model/BranchSettings.h"
 #include "model/Globals.h"
+#include "model/LocalFolder.h"
 #include "model/RecordContext.h"
 #include "model/RecordsTestContext.h"
 #include "model/core/Base64.h"
@@ -21,6 +25,7 @@
 namespace velk {
 namespace {
 
+namespace fs = std::filesystem;
 using Events = std::vector<std::string>;
 using TelemetryEvent = RecordingTelemetrySink::Event;
 
@@ -228,6 +233,30 @@ TEST_F(UDPEventManagerTest, BadMessagesGiveTelemetryAndNoEvent) {
   UDPEventManager::ProcessUDPEvent(std::string());
   UDPEventManager::ProcessUDPEvent(std::nullopt);
   EXPECT_TRUE(sink->Events().empty());
+}
+
+TEST_F(UDPEventManagerTest, AnUndecryptableDatagramLeavesEveryTelemetryLineReadable) {
+  // The failure event carries the datagram as received, here bytes that are not UTF-8.
+  const fs::path file = LocalFolder::File("udp-telemetry.jsonl");
+  fs::remove(file);
+  const std::string received = "\xFF\xFE not Base64 \xC3";
+  {
+    auto fileSink = std::make_shared<FileTelemetrySink>(file);
+    TelemetryService::SetSink(fileSink);
+    UDPEventManager::ProcessUDPEvent(received);
+    TelemetryService::SetSink(nullptr);
+    fileSink->Flush();
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::vector<nlohmann::json> lines;
+  for (std::string line; std::getline(in, line);) {
+    ASSERT_TRUE(nlohmann::json::accept(line)) << line;
+    lines.push_back(nlohmann::json::parse(line));
+  }
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["properties"]["failed"], "Failed to parse order data");
+  EXPECT_EQ(lines[1]["properties"]["failed"], "\uFFFD\uFFFD not Base64 \uFFFD");
+  EXPECT_TRUE(events.empty());
 }
 
 TEST_F(UDPEventManagerTest, NothingLoadedYetIsAFailure) {

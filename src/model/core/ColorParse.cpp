@@ -38,8 +38,18 @@ int HexValue(char c) {
   return -1;
 }
 
-std::atomic<Color> primary{ThemeColors::DefaultPrimary};
-std::atomic<Color> secondary{ThemeColors::DefaultSecondary};
+// Held packed in 32 bits (A R G B from the high byte down), so the atomic is lock-free on
+// every compiler and needs no atomic support library.
+constexpr uint32_t Pack(Color c) {
+  return uint32_t(c.A) << 24 | uint32_t(c.R) << 16 | uint32_t(c.G) << 8 | uint32_t(c.B);
+}
+constexpr Color Unpack(uint32_t v) {
+  return Color{uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+}
+static_assert(std::atomic<uint32_t>::is_always_lock_free);
+
+std::atomic<uint32_t> primary{Pack(ThemeColors::DefaultPrimary)};
+std::atomic<uint32_t> secondary{Pack(ThemeColors::DefaultSecondary)};
 
 }  // namespace
 
@@ -65,13 +75,13 @@ Color ParseColor(const std::optional<std::string>& hex, std::optional<Color> def
   return Color{bytes[0], bytes[1], bytes[2], bytes[3]};
 }
 
-Color ThemeColors::PrimaryBrush() { return primary.load(); }
-Color ThemeColors::SecondaryBrush() { return secondary.load(); }
-void ThemeColors::SetPrimaryBrush(Color c) { primary.store(c); }
-void ThemeColors::SetSecondaryBrush(Color c) { secondary.store(c); }
+Color ThemeColors::PrimaryBrush() { return Unpack(primary.load()); }
+Color ThemeColors::SecondaryBrush() { return Unpack(secondary.load()); }
+void ThemeColors::SetPrimaryBrush(Color c) { primary.store(Pack(c)); }
+void ThemeColors::SetSecondaryBrush(Color c) { secondary.store(Pack(c)); }
 void ThemeColors::ResetForTests() {
-  primary.store(DefaultPrimary);
-  secondary.store(DefaultSecondary);
+  primary.store(Pack(DefaultPrimary));
+  secondary.store(Pack(DefaultSecondary));
 }
 
 }  // namespace velk

@@ -1,6 +1,7 @@
 #include "model/core/Utf8.h"
 #include "model/core/Json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -10,6 +11,39 @@ namespace velk::json {
 namespace {
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsWs(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+bool Hex4(std::string_view s, std::size_t at, uint32_t& value) {
+  if (at + 4 > s.size()) return false;
+  value = 0;
+  for (std::size_t k = at; k < at + 4; ++k) {
+    const char h = s[k];
+    value <<= 4;
+    if (h >= '0' && h <= '9') value |= uint32_t(h - '0');
+    else if (h >= 'a' && h <= 'f') value |= uint32_t(h - 'a' + 10);
+    else if (h >= 'A' && h <= 'F') value |= uint32_t(h - 'A' + 10);
+    else return false;
+  }
+  return true;
+}
+
+// The "\u" escape whose 'u' is s[at]: its code point (a surrogate pair taken together, a lone
+// surrogate as U+FFFD) and its length from the 'u' on; 0 when four hexadecimal digits do not
+// follow.
+std::size_t UnicodeEscape(std::string_view s, std::size_t at, uint32_t& cp) {
+  if (!Hex4(s, at + 1, cp)) return 0;
+  if (cp >= 0xD800 && cp <= 0xDBFF) {
+    uint32_t low = 0;
+    if (at + 6 < s.size() && s[at + 5] == '\\' && s[at + 6] == 'u' && Hex4(s, at + 7, low) && low >= 0xDC00 &&
+        low <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+      return 11;
+    }
+    cp = 0xFFFD;  // lone high surrogate
+  } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+    cp = 0xFFFD;  // lone low surrogate
+  }
+  return 5;
+}
 
 }  // namespace
 
@@ -79,9 +113,7 @@ bool Reader::NextKey(std::string_view& key) {
   first_.back() = false;
   if (pos_ >= text_.size() || text_[pos_] != '"') Fail("expected a key");
   // Keys decode into their own buffer so a value string read afterwards leaves them intact.
-  std::swap(buffer_, keyBuffer_);
-  key = ScanString(true);
-  std::swap(buffer_, keyBuffer_);
+  key = ScanString(true, keyBuffer_);
   SkipWs();
   Expect(':');
   return true;
@@ -108,7 +140,7 @@ bool Reader::NextElement() {
   return true;
 }
 
-std::string_view Reader::ScanString(bool decode) {
+std::string_view Reader::ScanString(bool decode, std::string& out) {
   ++pos_;  // opening quote
   const std::size_t start = pos_;
   const char* data = text_.data();
@@ -124,7 +156,7 @@ std::string_view Reader::ScanString(bool decode) {
     return text_.substr(start, i - start);
   }
   // Escapes: decode into the buffer.
-  buffer_.assign(data + start, i - start);
+  out.assign(data + start, i - start);
   while (true) {
     if (i >= n) {
       pos_ = n;
@@ -133,7 +165,7 @@ std::string_view Reader::ScanString(bool decode) {
     const char c = data[i];
     if (c == '"') break;
     if (c != '\\') {
-      buffer_ += c;
+      out += c;
       ++i;
       continue;
     }
@@ -143,47 +175,23 @@ std::string_view Reader::ScanString(bool decode) {
     }
     const char e = data[i++];
     switch (e) {
-      case '"': buffer_ += '"'; break;
-      case '\\': buffer_ += '\\'; break;
-      case '/': buffer_ += '/'; break;
-      case 'b': buffer_ += '\b'; break;
-      case 'f': buffer_ += '\f'; break;
-      case 'n': buffer_ += '\n'; break;
-      case 'r': buffer_ += '\r'; break;
-      case 't': buffer_ += '\t'; break;
+      case '"': out += '"'; break;
+      case '\\': out += '\\'; break;
+      case '/': out += '/'; break;
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
       case 'u': {
-        auto hex4 = [&](std::size_t at, uint32_t& out) {
-          if (at + 4 > n) return false;
-          out = 0;
-          for (std::size_t k = at; k < at + 4; ++k) {
-            const char h = data[k];
-            out <<= 4;
-            if (h >= '0' && h <= '9') out |= uint32_t(h - '0');
-            else if (h >= 'a' && h <= 'f') out |= uint32_t(h - 'a' + 10);
-            else if (h >= 'A' && h <= 'F') out |= uint32_t(h - 'A' + 10);
-            else return false;
-          }
-          return true;
-        };
         uint32_t cp = 0;
-        if (!hex4(i, cp)) {
+        const std::size_t length = UnicodeEscape(text_, i - 1, cp);
+        if (length == 0) {
           pos_ = i;
           Fail("invalid \\u escape");
         }
-        i += 4;
-        if (cp >= 0xD800 && cp <= 0xDBFF) {
-          uint32_t lo = 0;
-          if (i + 1 < n && data[i] == '\\' && data[i + 1] == 'u' && hex4(i + 2, lo) && lo >= 0xDC00 &&
-              lo <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-            i += 6;
-          } else {
-            cp = 0xFFFD;  // lone high surrogate
-          }
-        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-          cp = 0xFFFD;  // lone low surrogate
-        }
-        AppendUtf8(buffer_, cp);
+        i += length - 1;
+        AppendUtf8(out, cp);
         break;
       }
       default:
@@ -193,13 +201,13 @@ std::string_view Reader::ScanString(bool decode) {
   }
   pos_ = i + 1;
   if (!decode) return {};
-  return buffer_;
+  return out;
 }
 
 std::string_view Reader::ReadString() {
   SkipWs();
   if (pos_ >= text_.size() || text_[pos_] != '"') Fail("expected a string");
-  return ScanString(true);
+  return ScanString(true, buffer_);
 }
 
 std::string_view Reader::ScanNumber() {
@@ -262,7 +270,7 @@ std::string_view Reader::SkipValue() {
   auto scanKey = [&] {
     SkipWs();
     if (pos_ >= text_.size() || text_[pos_] != '"') Fail("expected a key");
-    ScanString(false);
+    ScanString(false, buffer_);
     SkipWs();
     Expect(':');
   };
@@ -284,7 +292,7 @@ std::string_view Reader::SkipValue() {
         opened = true;
       }
     } else if (c == '"') {
-      ScanString(false);
+      ScanString(false, buffer_);
     } else if (c == 't') {
       ReadLiteral("true");
     } else if (c == 'f') {
@@ -321,12 +329,67 @@ void Reader::ExpectEnd() {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
+constexpr const char* kHexDigits = "0123456789abcdef";
+
+// The UTF-8 sequence that starts with the byte s[i] (0x80 or above): its length and whether it
+// is well formed. An ill-formed one is the longest start of a well-formed sequence there, at
+// least one byte, so that each is replaced by one U+FFFD as Unicode recommends.
+std::size_t Utf8Sequence(std::string_view s, std::size_t i, bool& wellFormed) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  std::size_t trailing = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the first trailing byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    trailing = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    trailing = 2;
+    if (lead == 0xE0) low = 0xA0;        // no overlong forms
+    else if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    trailing = 3;
+    if (lead == 0xF0) low = 0x90;        // no overlong forms
+    else if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    wellFormed = false;  // a trailing byte, an overlong lead (C0, C1) or F5-FF
+    return 1;
+  }
+  std::size_t k = 1;
+  for (; k <= trailing && i + k < s.size(); ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if (b < low || b > high) break;
+    low = 0x80;
+    high = 0xBF;
+  }
+  wellFormed = k > trailing;
+  return k;
+}
+
+void AppendControlEscape(std::string& out, unsigned char c) {
+  out += "\\u00";
+  out += kHexDigits[c >> 4];
+  out += kHexDigits[c & 15];
+}
+
+}  // namespace
+
 void AppendQuoted(std::string& out, std::string_view s) {
-  static const char* hex = "0123456789abcdef";
   out += '"';
   std::size_t runStart = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
+  for (std::size_t i = 0; i < s.size();) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      bool wellFormed = true;
+      const std::size_t length = Utf8Sequence(s, i, wellFormed);
+      if (!wellFormed) {
+        out.append(s.data() + runStart, i - runStart);
+        out += kReplacementCharacter;
+        runStart = i + length;
+      }
+      i += length;
+      continue;
+    }
     const char* esc = nullptr;
     switch (c) {
       case '"': esc = "\\\""; break;
@@ -338,19 +401,61 @@ void AppendQuoted(std::string& out, std::string_view s) {
       case '\f': esc = "\\f"; break;
       default: break;
     }
+    ++i;
     if (!esc && c >= 0x20) continue;
-    out.append(s.data() + runStart, i - runStart);
-    runStart = i + 1;
-    if (esc) {
-      out += esc;
-    } else {
-      out += "\\u00";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
+    out.append(s.data() + runStart, i - 1 - runStart);
+    runStart = i;
+    if (esc) out += esc;
+    else AppendControlEscape(out, c);
   }
   out.append(s.data() + runStart, s.size() - runStart);
   out += '"';
+}
+
+void AppendRawValue(std::string& out, std::string_view text) {
+  const bool plain = std::all_of(text.begin(), text.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c >= 0x20 && c < 0x80 && c != '\\';
+  });
+  if (plain) {
+    out += text;
+    return;
+  }
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      bool wellFormed = true;
+      const std::size_t length = Utf8Sequence(text, i, wellFormed);
+      if (wellFormed) out.append(text.data() + i, length);
+      else out += kReplacementCharacter;
+      i += length;
+      continue;
+    }
+    ++i;
+    if (!inString || c == '"') {
+      out += char(c);
+      if (c == '"') inString = !inString;
+      continue;
+    }
+    if (c < 0x20) {
+      AppendControlEscape(out, c);
+      continue;
+    }
+    out += char(c);
+    if (c != '\\' || i >= text.size()) continue;
+    // An escape: a lone surrogate becomes U+FFFD, as the reader decodes it; any other escaped
+    // character is taken with its backslash (so an escaped quote does not end the string).
+    uint32_t cp = 0;
+    const std::size_t length = text[i] == 'u' ? UnicodeEscape(text, i, cp) : 0;
+    if (length > 0) {
+      if (cp == 0xFFFD) out += "ufffd";
+      else out.append(text.data() + i, length);
+      i += length;
+    } else if (static_cast<unsigned char>(text[i]) >= 0x20 && static_cast<unsigned char>(text[i]) < 0x80) {
+      out += text[i++];
+    }
+  }
 }
 
 std::string CamelCase(std::string_view name) {
@@ -439,7 +544,7 @@ void Writer::Double(double v) {
 }
 void Writer::Raw(std::string_view text) {
   BeforeValue();
-  out_ += text;
+  AppendRawValue(out_, text);
 }
 
 }  // namespace velk::json

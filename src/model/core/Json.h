@@ -69,8 +69,9 @@ class Reader {
   void EnterNesting();
   void ReadLiteral(std::string_view word);
   std::string_view ScanNumber();
-  // Scans a string starting at '"'; when `decode` is set, returns its decoded content.
-  std::string_view ScanString(bool decode);
+  // Scans a string starting at '"'; when `decode` is set, returns its decoded content (which
+  // may be held in `out`).
+  std::string_view ScanString(bool decode, std::string& out);
 
   std::string_view text_;
   std::size_t pos_ = 0;
@@ -96,7 +97,7 @@ class Writer {
   void Bool(bool b);
   void Int(int64_t v);
   void Double(double v);
-  // A number or complete JSON value written as it stands.
+  // A number or complete JSON value written as it stands (made sound as AppendRawValue does).
   void Raw(std::string_view text);
 
   const std::string& Text() const { return out_; }
@@ -114,8 +115,13 @@ class Writer {
   std::vector<const void*> path_;
 };
 
-// Appends `s` as a quoted JSON string.
+// Appends `s` as a quoted JSON string. The output is always valid UTF-8: each ill-formed
+// sequence of `s` (a stray byte, a cut-off character, an overlong form, a surrogate) becomes
+// U+FFFD.
 void AppendQuoted(std::string& out, std::string_view s);
+// Appends a JSON value's source text as it stands, except inside its strings: control
+// characters there are escaped and ill-formed UTF-8 becomes U+FFFD (the reader lets both pass).
+void AppendRawValue(std::string& out, std::string_view text);
 // Camel case of a member name, as the web client's writer makes it: the first character
 // lowered, and a leading run of capitals lowered up to a capital that starts a lower-case word
 // ("OrderType" orderType, "ID" id, "PartyID" partyID, "ECRRefNum" ecrRefNum, "HSN" hsn).
