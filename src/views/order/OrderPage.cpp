@@ -47,6 +47,20 @@ bool IsSentLine(const Order& order, const OrderTreeViewItem* row) {
   return status != "new" && status != "no print";
 }
 
+// Shows a dialog the prompts of the dialog manager do not cover; a failure answer when there
+// is no presenter or it fails.
+QCoro::Task<DialogAnswer> Present(DialogRequest request) {
+  auto presenter = DialogPresenter::Current();
+  if (!presenter) co_return DialogAnswer::Failure();
+  DialogAnswer answer;
+  try {
+    answer = co_await presenter->Present(std::move(request));
+  } catch (...) {
+    answer = DialogAnswer::Failure();
+  }
+  co_return answer;
+}
+
 std::string Trim(std::string text, char c) {
   while (!text.empty() && text.front() == c) text.erase(text.begin());
   while (!text.empty() && text.back() == c) text.pop_back();
@@ -199,21 +213,26 @@ void OrderPage::WriteLineToPoleDisplay(OrderTreeRowType wanted) {
 
 QCoro::Task<> OrderPage::ShowNumber(std::string bigText, std::string header) {
   auto guard = DialogManager::TryOpen();
-  const auto presenter = DialogPresenter::Current();
-  if (!guard || !presenter) co_return;
-  DialogRequest request{NoticeDialog,
-                        {{"BigText", std::move(bigText)},
-                         {"Header", std::move(header)},
-                         {"SmallText", std::string()},
-                         {"AutoCloseMs", std::to_string(NoticeAutoCloseMs)}}};
-  co_await presenter->Present(std::move(request));
+  if (!guard) co_return;
+  DialogRequest request;
+  request.Dialog = NoticeDialog;
+  request.Args["BigText"] = std::move(bigText);
+  request.Args["Header"] = std::move(header);
+  request.Args["SmallText"] = std::string();
+  request.Args["AutoCloseMs"] = std::to_string(NoticeAutoCloseMs);
+  DialogAnswer answer;
+  answer = co_await Present(std::move(request));
 }
 
 QCoro::Task<Decimal> OrderPage::ReadScale() {
   // The scale's own dialog is a placeholder for now: it reads nothing.
   auto guard = DialogManager::TryOpen();
-  const auto presenter = DialogPresenter::Current();
-  if (guard && presenter) co_await presenter->Present(DialogRequest{ScaleDialog, {}});
+  if (guard) {
+    DialogRequest request;
+    request.Dialog = ScaleDialog;
+        DialogAnswer answer;
+    answer = co_await Present(std::move(request));
+  }
   co_return Decimal(-1);
 }
 
@@ -485,7 +504,10 @@ QCoro::Task<> OrderPage::SendAllAsync() {
   }
   co_await StateManager::BlockUI(true, std::string("Please Wait"));
   const auto order = Current();
-  co_await ShowNumber(order ? order->GetAdjustedOrderNumber().value_or("") : std::string(), std::string());
+  // Named first: this compiler mishandles a conditional temporary passed to a coroutine.
+  std::string number;
+  if (order) number = order->GetAdjustedOrderNumber().value_or("");
+  co_await ShowNumber(std::move(number), std::string());
   OrderManager::DoOrderCompleteNavigation();
   co_await StateManager::BlockUI(false, std::string("Please Wait"));
 }
@@ -640,8 +662,12 @@ QCoro::Task<> OrderPage::DelaySendAsync() {
   if (!Current()) co_return;
   // The delay-send panel is a placeholder for now.
   auto guard = DialogManager::TryOpen();
-  const auto presenter = DialogPresenter::Current();
-  if (guard && presenter) co_await presenter->Present(DialogRequest{DelaySendDialog, {}});
+  if (guard) {
+    DialogRequest request;
+    request.Dialog = DelaySendDialog;
+        DialogAnswer answer;
+    answer = co_await Present(std::move(request));
+  }
 }
 
 QCoro::Task<> OrderPage::DelaySendConfirmAsync(std::shared_ptr<Order> order) {
