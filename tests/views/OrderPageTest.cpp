@@ -790,6 +790,10 @@ TEST_F(OrderPageScreens, TheOrderPageWithEveryKindOfRow) {
   const std::string id = Server().CreateOrder(PosID, "stay");
   ASSERT_TRUE(CO::LockOrder(id));
   vm->Reset(true);
+  const auto tables = CO::GetTables();
+  ASSERT_TRUE(tables && !tables->empty());
+  ASSERT_TRUE(vm->UpdateOrderType(std::string("stay"), tables->front()));
+  page->AddSeat();
   page->AddSeat();
   Add(BeefNoodles);
   ASSERT_TRUE(vm->SelectModifierForOrder(101));
@@ -803,11 +807,14 @@ TEST_F(OrderPageScreens, TheOrderPageWithEveryKindOfRow) {
   ASSERT_TRUE(vm->ApplyDiscount(std::string("Staff meal"), true, Decimal(10)));
   page->Breakline();
   Add(1401);
+  SelectOnly(Row(RowType::OrderDetails));
+  ASSERT_TRUE(vm->UpdateItemsToSeat(1));
   ASSERT_TRUE(CO::HoldOrder());  // the new lines are held
   OrderManager::RefetchOrder();
-  Both("order-page");
+  Both("order-page", [&](OrderPage&) { SelectOnly(Row(RowType::OrderDetails)); });
   Both("order-page-modifiers", [&](OrderPage&) {
-    SelectOnly(Row(RowType::OrderDetails));
+    for (const auto& row : Tree().Items())
+      if (row->ObjectType == RowType::OrderDetails && row->EnglishName == "Beef Noodle Soup") SelectOnly(row.get());
     vm->UpdateMenuItemSelection();
   });
   Both("order-page-combo", [&](OrderPage&) {

@@ -92,8 +92,8 @@ Rectangle {
             delegate: VelkButton {
                 objectName: "seat_" + model.Key
                 kind: model.Key === ctrl.selectedSeat ? "primary" : "plain"
-                glyph: model.Key === "0" ? "\uF37A" : "\uF323"
-                text: model.Text
+                glyph: model.Key === "0" ? model.Text : "\uF323"
+                text: model.Key === "0" ? "" : model.Text
                 onClicked: ctrl.seatChosen(model.Key)
             }
         }
@@ -117,7 +117,10 @@ Rectangle {
                 objectName: "orderRow_" + index
                 width: orderList.width
                 height: isBreak ? 2 * Theme.grid : Math.max(isSeat ? 40 : Theme.touch, rowText.implicitHeight + Theme.grid)
-                color: model.IsSelected ? Theme.colors.ThemeColor1 : (model.BackgroundColor.a > 0 ? model.BackgroundColor : "transparent")
+                // A seat header that is not selected sits on the list's own surface, so its text
+                // reads in every theme.
+                color: isSeat && !model.IsSelected ? Theme.colors.ThemeBackgroundColor
+                       : model.BackgroundColor.a > 0 ? model.BackgroundColor : "transparent"
                 Rectangle {
                     visible: row.isBreak
                     anchors.verticalCenter: parent.verticalCenter
@@ -139,7 +142,7 @@ Rectangle {
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    anchors.leftMargin: 2 * Theme.grid + (model.Indent ? model.Indent.left : 0)
+                    anchors.leftMargin: 2 * Theme.grid + (model.Indent ? Math.max(0, model.Indent.left) : 0)
                     anchors.rightMargin: 2 * Theme.grid
                     Item {
                         width: parent.width
@@ -147,22 +150,26 @@ Rectangle {
                         Text {
                             id: left
                             anchors.left: parent.left
-                            anchors.right: middle.left
-                            anchors.rightMargin: Theme.grid
+                            width: row.isLine ? 36 : Math.min(implicitWidth, parent.width - right.implicitWidth - Theme.grid)
                             text: model.LeftText
                             elide: Text.ElideRight
-                            color: model.IsSelected ? Theme.colors.PrimaryTextColor
-                                                  : (model.ForegroundColor.a > 0 ? model.ForegroundColor : Theme.colors.PrimaryTextColor)
+                            // On the selected row's primary colour the theme's own text colour reads best.
+                            color: model.IsSelected ? (row.isSeat ? Theme.colors.OnSecondaryText : Theme.colors.OnPrimaryText)
+                                   : row.isSeat ? Theme.colors.SecondaryTextColor
+                                   : model.ForegroundColor.a > 0 ? model.ForegroundColor : Theme.colors.PrimaryTextColor
                             font.pixelSize: row.isSeat ? Theme.fontSmall : Theme.fontBody
                             font.weight: row.isLine || row.isSeat ? Font.DemiBold : Font.Normal
                         }
                         Text {
                             id: middle
+                            anchors.left: left.right
                             anchors.right: right.left
                             anchors.rightMargin: Theme.grid
                             text: model.MiddleText
-                            color: Theme.colors.SecondaryTextColor
-                            font.pixelSize: Theme.fontSmall
+                            elide: Text.ElideRight
+                            color: left.color
+                            font.pixelSize: row.isLine ? Theme.fontBody : Theme.fontSmall
+                            font.weight: row.isLine ? Font.DemiBold : Font.Normal
                         }
                         Text {
                             id: right
@@ -270,8 +277,7 @@ Rectangle {
                 width: orderButtons.third
                 main: true
                 kind: "secondary"
-                glyph: "\uE823"
-                text: Tr.text("HoldText/Text", Tr.revision)
+                text: Tr.text("Hold", Tr.revision)
                 onClicked: ctrl.action("hold")
             }
             VelkButton {
@@ -279,7 +285,6 @@ Rectangle {
                 width: orderButtons.third
                 main: true
                 enabled: ctrl.sendEnabled
-                glyph: "\uE72A"
                 text: page.vm.SendMode
                 onClicked: ctrl.action("sendAll")
             }
@@ -287,7 +292,6 @@ Rectangle {
                 objectName: "payButton"
                 width: orderButtons.third
                 main: true
-                glyph: "\uE8C7"
                 text: Tr.text("OrderPayText/Text", Tr.revision)
                 onClicked: ctrl.action("pay")
             }
@@ -375,7 +379,7 @@ Rectangle {
                         fillColor: Theme.colors.SurfaceColor
                         textColor: Theme.colors.PrimaryTextColor
                         text: model.Name
-                        badge: model.IsSoldOut ? "0" : ""
+                        badge: model.IsSoldOut ? Tr.text("OrderSoldOutText/Text", Tr.revision) : ""
                         opacity: model.IsSoldOut ? 0.6 : 1
                         onClicked: ctrl.menuItemClicked(String(model.ItemID))
                         Rectangle {

@@ -137,7 +137,6 @@ Rectangle {
                 objectName: "request_" + parent.index
                 anchors.fill: parent
                 anchors.margins: Theme.grid / 2
-                main: true
                 kind: "plain"
                 text: model.Name
                 onClicked: root.p.requestClicked(parent.index)

@@ -85,9 +85,13 @@ Rectangle {
                                         required property int index
                                         required property var modelData
                                         objectName: block.modelData.list + "_" + group.index + "_" + index
+                                        // Selected: filled with the group's colour. Not selected: the
+                                        // group's colour as the outline, the text readable on the fill.
                                         kind: "plain"
-                                        fillColor: modelData.SecondaryBrush
-                                        textColor: modelData.PrimaryBrush
+                                        fillColor: modelData.IsSelected ? modelData.SecondaryBrush : Theme.colors.SurfaceColor
+                                        borderColor: modelData.IsSelected ? modelData.SecondaryBrush : modelData.PrimaryBrush
+                                        borderWidth: 2
+                                        textColor: modelData.IsSelected ? modelData.PrimaryBrush : Theme.colors.PrimaryTextColor
                                         text: modelData.Name
                                         onClicked: if (root.panel) root.panel.buttonClicked(block.modelData.list, group.index, index)
                                     }
