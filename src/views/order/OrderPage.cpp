@@ -47,20 +47,6 @@ bool IsSentLine(const Order& order, const OrderTreeViewItem* row) {
   return status != "new" && status != "no print";
 }
 
-// Shows a dialog the prompts of the dialog manager do not cover; a failure answer when there
-// is no presenter or it fails.
-QCoro::Task<DialogAnswer> Present(DialogRequest request) {
-  auto presenter = DialogPresenter::Current();
-  if (!presenter) co_return DialogAnswer::Failure();
-  DialogAnswer answer;
-  try {
-    answer = co_await presenter->Present(std::move(request));
-  } catch (...) {
-    answer = DialogAnswer::Failure();
-  }
-  co_return answer;
-}
-
 std::string Trim(std::string text, char c) {
   while (!text.empty() && text.front() == c) text.erase(text.begin());
   while (!text.empty() && text.back() == c) text.pop_back();
@@ -220,19 +206,23 @@ QCoro::Task<> OrderPage::ShowNumber(std::string bigText, std::string header) {
   request.Args["Header"] = std::move(header);
   request.Args["SmallText"] = std::string();
   request.Args["AutoCloseMs"] = std::to_string(NoticeAutoCloseMs);
+  // Assigned, not discarded nor initialised: this compiler destroys such an awaited answer twice.
   DialogAnswer answer;
-  answer = co_await Present(std::move(request));
+  answer = co_await DialogManager::Show(std::move(request));
+}
+
+QCoro::Task<> OrderPage::ShowPlaceholder(const char* dialog) {
+  auto guard = DialogManager::TryOpen();
+  if (!guard) co_return;
+  DialogRequest request;
+  request.Dialog = dialog;
+  DialogAnswer answer;
+  answer = co_await DialogManager::Show(std::move(request));
 }
 
 QCoro::Task<Decimal> OrderPage::ReadScale() {
   // The scale's own dialog is a placeholder for now: it reads nothing.
-  auto guard = DialogManager::TryOpen();
-  if (guard) {
-    DialogRequest request;
-    request.Dialog = ScaleDialog;
-        DialogAnswer answer;
-    answer = co_await Present(std::move(request));
-  }
+  co_await ShowPlaceholder(ScaleDialog);
   co_return Decimal(-1);
 }
 
@@ -661,13 +651,7 @@ QCoro::Task<> OrderPage::OrderTypeAsync() {
 QCoro::Task<> OrderPage::DelaySendAsync() {
   if (!Current()) co_return;
   // The delay-send panel is a placeholder for now.
-  auto guard = DialogManager::TryOpen();
-  if (guard) {
-    DialogRequest request;
-    request.Dialog = DelaySendDialog;
-        DialogAnswer answer;
-    answer = co_await Present(std::move(request));
-  }
+  co_await ShowPlaceholder(DelaySendDialog);
 }
 
 QCoro::Task<> OrderPage::DelaySendConfirmAsync(std::shared_ptr<Order> order) {

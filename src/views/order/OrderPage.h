@@ -175,6 +175,8 @@ class OrderPage : public _ViewModelBase {
   void WriteLineToPoleDisplay(OrderTreeRowType wanted);
   // Shows the order-number notice and waits until it closes.
   QCoro::Task<> ShowNumber(std::string bigText, std::string header);
+  // A dialog whose screen is still a placeholder: shown, and waited for.
+  static QCoro::Task<> ShowPlaceholder(const char* dialog);
   QCoro::Task<OptString> TableChoice();
   void UpdateTotals();
   void ListenToOrder();
