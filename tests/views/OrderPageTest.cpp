@@ -330,6 +330,32 @@ TEST_F(OrderPageTest, GuardedActionsPassForAHolderAndForAManagersPasscodeOnly) {
   }
 }
 
+TEST_F(OrderPageTest, AnOrderDiscountPreselectsTheOrdersDiscountsAndOffersTheEmployeeDiscount) {
+  Open();
+  Add(Plain);
+  Tree().DeselectAll();
+  for (const bool second : {false, true}) {
+    SCOPED_TRACE(second);
+    ScopedPresenter presenter;
+    presenter->Then(Discount(false, "2"));
+    Server().ClearRequests();
+    Run(page->DiscountAsync());
+    ASSERT_EQ(presenter->Requests.size(), 1u);
+    EXPECT_EQ(presenter->Requests[0].Arg("Title"), "Discount");
+    EXPECT_EQ(presenter->Requests[0].Arg("DialogType"), "1");
+    EXPECT_EQ(presenter->Requests[0].Arg("EmployeeDiscount"), "1");
+    EXPECT_EQ(presenter->Requests[0].Selected, second ? std::vector<std::string>{"Staff meal"} : std::vector<std::string>{});
+    EXPECT_EQ(Count("POST /api/Order/discount"), 1);
+  }
+  // A selected line: an item discount, nothing preselected, no employee discount.
+  SelectOnly(Row(RowType::OrderDetails));
+  ScopedPresenter presenter;
+  Run(page->DiscountAsync());
+  ASSERT_EQ(presenter->Requests.size(), 1u);
+  EXPECT_EQ(presenter->Requests[0].Arg("EmployeeDiscount"), "0");
+  EXPECT_TRUE(presenter->Requests[0].Selected.empty());
+}
+
 TEST_F(OrderPageTest, NewLinesAreReducedAndDeletedWithoutAsking) {
   Open();
   Add(Plain);

@@ -67,6 +67,11 @@ OrderPage::OrderPage(QObject* parent) : _ViewModelBase(parent), vm_(OrderViewMod
   UpdateTotals();
   treeChanged_ = ScopedSubscription<std::string_view>(vm_->OrderView().PropertyChanged, [this](std::string_view name) {
     if (name == "SelectedSeat") Q_EMIT selectedSeatChanged();
+    // The row selected last stays in view.
+    const OrderTreeView& tree = vm_->OrderView();
+    if (name == "SelectedItemsCount" && StateManager::CurrentPOSState() == POS_STATE::ORDER &&
+        tree.SelectedItemsCount() > 0)
+      ScrollToKey(tree.SelectedItems().back());
   });
 }
 
