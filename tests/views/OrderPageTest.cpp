@@ -486,19 +486,24 @@ TEST_F(OrderPageTest, AddSeatSelectsItAndAssigningSendsTheChosenSeatsNumber) {
   EXPECT_EQ(OrderManager::CurrentOrder()->NumOfGuest(), guests + 2);
   EXPECT_EQ(Count("POST /api/Order/guests"), 2);  // no permission asked
 
-  SelectOnly(Row(RowType::OrderDetails));
+  // Seats 0 and 2, none numbered 1: the chosen seat's own number is sent, not its place.
+  Add(Plain2);
+  const auto lines = OrderManager::CurrentOrder()->GetAllDetails();
+  ASSERT_EQ(lines.size(), 2u);
+  const std::string moved = lines[0]->ID.value_or(""), other = lines[1]->ID.value_or("");
+  Tree().DeselectAll();
+  vm->ToggleSelection(moved);
+  ASSERT_TRUE(vm->UpdateItemsToSeat(2));
   const auto choices = OrderPage::SeatChoices(*OrderManager::CurrentOrder());
-  ASSERT_FALSE(choices.empty());
+  ASSERT_EQ(choices, (std::vector<std::string>{"Shared", "Seat 2"}));
+  Tree().DeselectAll();
+  vm->ToggleSelection(other);
   ScopedPresenter presenter;
-  presenter->Then(Choose(choices.back()));
+  presenter->Then(Choose("Seat 2"));
   Server().ClearRequests();
   Run(page->AssignSeatAsync());
-  ASSERT_EQ(Count("PATCH /v2/order/update/seats"), 1);
-  const auto body = nlohmann::json::parse(Server().Requests().back().Body);
-  EXPECT_EQ(body.dump().find("\"Seat\":" + std::to_string(OrderManager::CurrentOrder()->SeatList.back()->Seat)) !=
-                std::string::npos || body.dump().find("\"seat\":" + std::to_string(OrderManager::CurrentOrder()->SeatList.back()->Seat)) != std::string::npos,
-            true)
-      << body.dump();
+  EXPECT_EQ(Count("PATCH /v2/order/update/seats"), 1);
+  EXPECT_EQ(OrderManager::CurrentOrder()->GetDetail(other)->Seat, 2);
 
   Tree().DeselectAll();
   Server().ClearRequests();
