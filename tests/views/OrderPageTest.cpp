@@ -836,23 +836,20 @@ TEST_F(OrderPageScreens, TheOrderPageWithEveryKindOfRow) {
   SendLines();
   Add(Plain2);
   ASSERT_TRUE(vm->ApplyDiscount(std::string("Staff meal"), true, Decimal(10)));
-  page->Breakline();
+  ASSERT_TRUE(vm->BreakLine());  // the page's own button checks the order first, and it is incomplete
   Add(1401);
   SelectOnly(Row(RowType::OrderDetails));
   ASSERT_TRUE(vm->UpdateItemsToSeat(1));
   ASSERT_TRUE(CO::HoldOrder());  // the new lines are held
   OrderManager::RefetchOrder();
-  Both("order-page", [&](OrderPage&) { SelectOnly(Row(RowType::OrderDetails)); });
-  Both("order-page-modifiers", [&](OrderPage&) {
+  const auto selectLine = [&](const char* name) {
     for (const auto& row : Tree().Items())
-      if (row->ObjectType == RowType::OrderDetails && row->EnglishName == "Beef Noodle Soup") SelectOnly(row.get());
+      if (row->ObjectType == RowType::OrderDetails && row->EnglishName == name) SelectOnly(row.get());
     vm->UpdateMenuItemSelection();
-  });
-  Both("order-page-combo", [&](OrderPage&) {
-    for (const auto& row : Tree().Items())
-      if (row->ObjectType == RowType::OrderDetails && row->EnglishName.find("Combo") != std::string::npos) SelectOnly(row.get());
-    vm->UpdateMenuItemSelection();
-  });
+  };
+  Both("order-page", [&](OrderPage&) { selectLine("Scallion Pancake"); });
+  Both("order-page-modifiers", [&](OrderPage&) { selectLine("Beef Noodle Soup"); });
+  Both("order-page-combo", [&](OrderPage&) { selectLine("Noodle Lunch Combo"); });
   Both("order-page-special-requests", [&](OrderPage& shown) { shown.OpenSpecialRequest(); });
 }
 

@@ -17,7 +17,11 @@ Rectangle {
 
     OrderPageController {
         id: ctrl
-        onScrollToRow: function(index) { orderList.positionViewAtIndex(index, ListView.Beginning) }
+        // The row goes to the top; a list that fits its view stays where it is.
+        onScrollToRow: function(index) {
+            orderList.positionViewAtIndex(index, orderList.contentHeight > orderList.height ? ListView.Beginning
+                                                                                             : ListView.Contain)
+        }
     }
     // The main page sets the navigation parameter once the page is made.
     Timer {
@@ -206,7 +210,7 @@ Rectangle {
                 MouseArea {
                     objectName: "orderRowTap_" + row.index
                     anchors.fill: parent
-                    enabled: model.ObjectID.length > 0
+                    enabled: !!model.ObjectID
                     onClicked: ctrl.rowTapped(model.ObjectID)
                 }
             }
