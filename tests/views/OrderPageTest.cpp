@@ -816,6 +816,26 @@ class OrderPageScreens : public OrderPageTest {
   std::unique_ptr<test::ShownPage> shown_;
 };
 
+TEST_F(OrderPageScreens, TappingATileAndTheButtonsReachesTheHandlers) {
+  const std::string id = Server().CreateOrder(PosID, "stay");
+  ASSERT_TRUE(CO::LockOrder(id));
+  OrderPage* shown = Show();
+  ASSERT_TRUE(shown);
+  QQuickItem* tile = nullptr;
+  ASSERT_TRUE(test::SpinUntil([&] { return (tile = shown_->Find("menuItemTile_" + QString::number(Plain))) != nullptr; }));
+  shown_->Tap(tile);
+  ASSERT_TRUE(test::SpinUntil([&] { return Lines() == 1; }));
+  QQuickItem* up = shown_->Find("qtyUpButton");
+  ASSERT_TRUE(up);
+  shown_->Tap(up);
+  ASSERT_TRUE(test::SpinUntil([&] { return OrderManager::CurrentOrder()->GetAllDetails().front()->Quantity == 2; }));
+  shown_->Tap(shown_->Find("orderRowTap_0"));  // the line: taken off the selection
+  EXPECT_TRUE(test::SpinUntil([&] { return Tree().SelectedItemsCount() == 0; }));
+  ScopedPresenter presenter;
+  shown_->Tap(shown_->Find("holdButton"));
+  EXPECT_TRUE(test::SpinUntil([&] { return !presenter->Requests.empty(); }));
+}
+
 TEST_F(OrderPageScreens, TheOrderPageWithEveryKindOfRow) {
   StateManager::SetStaff(BranchData::GetStaff(ManagerID));
   const std::string id = Server().CreateOrder(PosID, "stay");
