@@ -829,7 +829,9 @@ TEST_F(OrderPageScreens, TappingATileAndTheButtonsReachesTheHandlers) {
   ASSERT_TRUE(up);
   shown_->Tap(up);
   ASSERT_TRUE(test::SpinUntil([&] { return OrderManager::CurrentOrder()->GetAllDetails().front()->Quantity == 2; }));
-  shown_->Tap(shown_->Find("orderRowTap_0"));  // the line: taken off the selection
+  QQuickItem* row = nullptr;
+  ASSERT_TRUE(test::SpinUntil([&] { return (row = shown_->Find("orderRowTap_0")) != nullptr && row->isVisible(); }));
+  shown_->Tap(row);  // the line: taken off the selection
   EXPECT_TRUE(test::SpinUntil([&] { return Tree().SelectedItemsCount() == 0; }));
   ScopedPresenter presenter;
   shown_->Tap(shown_->Find("holdButton"));
