@@ -2,7 +2,7 @@
 // A list model over an ObservableList of shared records: it keeps its own copy of the rows and
 // follows the list's insertions, removals and resets through Qt's begin/end protocol, repaints
 // a row when its record announces a change, and can give each row child models (the lists
-// inside the record), made when the row appears and kept while it stays.
+// inside the record), made when a view first asks for them and kept while the row stays.
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -47,12 +47,14 @@ class ObservedListModel final : public RecordListModelBase {
 
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.row() >= count()) return {};
-    const Row& row = rows_[std::size_t(index.row())];
+    Row& row = rows_[std::size_t(index.row())];
     const int r = role - Qt::UserRole - 1;
     if (r >= 0 && r < int(roles_.size())) return roles_[std::size_t(r)].second(*row.Item);
-    const int c = r - int(roles_.size());
-    if (c >= 0 && c < int(row.Children.size())) return QVariant::fromValue<QObject*>(row.Children[std::size_t(c)].data());
-    return {};
+    const std::size_t c = std::size_t(r - int(roles_.size()));
+    if (r < int(roles_.size()) || c >= children_.size()) return {};
+    if (row.Children.size() < children_.size()) row.Children.resize(children_.size());
+    if (!row.Children[c]) row.Children[c] = children_[c].second(row.Item, const_cast<ObservedListModel*>(this));
+    return QVariant::fromValue<QObject*>(row.Children[c].data());
   }
   QHash<int, QByteArray> roleNames() const override {
     QHash<int, QByteArray> names;
@@ -76,7 +78,6 @@ class ObservedListModel final : public RecordListModelBase {
       for (int i = 0; i < count(); ++i)
         if (rows_[std::size_t(i)].Item.get() == raw) Q_EMIT dataChanged(index(i), index(i));
     });
-    for (const auto& c : children_) row.Children.emplace_back(c.second(item, this));
     return row;
   }
   static void Drop(Row& row) {
@@ -119,7 +120,7 @@ class ObservedListModel final : public RecordListModelBase {
   ObservableList<Ptr>& list_;
   std::vector<std::pair<QByteArray, Getter>> roles_;
   std::vector<std::pair<QByteArray, ChildMaker>> children_;
-  std::vector<Row> rows_;
+  mutable std::vector<Row> rows_;  // child models are made on first use
   std::shared_ptr<const void> owner_;
   ScopedSubscription<const ListChange&> sub_;
 };

@@ -17,7 +17,7 @@ const Decimal& RatioAccuracy() {
 
 std::string Times(int32_t quantity) { return quantity > 1 ? " x" + std::to_string(quantity) : std::string(); }
 
-std::string ModifierText(const Details& detail, const char* indent) {
+std::string ModifierLines(const Details& detail, const char* indent) {
   std::string text;
   for (const auto& m : detail.ModifierList)
     if (m) text += indent + m->Name().value_or("") + Times(m->Quantity) + "\n";
@@ -64,25 +64,32 @@ Fraction RealToFraction(const Decimal& input, const Decimal& accuracy) {
 // ---- Entries ----------------------------------------------------------------------------------
 
 SplitDetailEntity::SplitDetailEntity(std::shared_ptr<OrderDetails> detail, Decimal ratio)
-    : detail_(detail ? std::move(detail) : std::make_shared<OrderDetails>()), ratio_(std::move(ratio)) {
-  quantity_ = std::to_string(detail_->Quantity) + "*";
-  for (const auto& part : detail_->ComboDetailsList) {
-    if (!part) continue;
-    modifiers_ += " " + part->DetailName() + Times(part->Quantity) + "\n";
-    modifiers_ += ModifierText(*part, "  ");
-  }
-  modifiers_ += ModifierText(*detail_, " ");
-  Compute();
+    : detail_(detail ? std::move(detail) : std::make_shared<OrderDetails>()),
+      ratio_(std::move(ratio)),
+      quantity_(std::to_string(detail_->Quantity) + "*"),
+      modifiers_(ModifierText(*detail_)),
+      ratioString_(RatioText(ratio_)) {
+  ComputePrice();
 }
 
-void SplitDetailEntity::Compute() {
-  price_ = (detail_->SubtotalAmount * ratio_).Round(2);
-  ratioString_ = RealToFraction(ratio_, RatioAccuracy()).ToString();
+std::string SplitDetailEntity::ModifierText(const OrderDetails& line) {
+  std::string text;
+  for (const auto& part : line.ComboDetailsList) {
+    if (!part) continue;
+    text += " " + part->DetailName() + Times(part->Quantity) + "\n";
+    text += ModifierLines(*part, "  ");
+  }
+  return text + ModifierLines(line, " ");
 }
+
+std::string SplitDetailEntity::RatioText(const Decimal& ratio) { return RealToFraction(ratio, RatioAccuracy()).ToString(); }
+
+void SplitDetailEntity::ComputePrice() { price_ = (detail_->SubtotalAmount * ratio_).Round(2); }
 
 void SplitDetailEntity::SetRatio(Decimal ratio) {
   ratio_ = std::move(ratio);
-  Compute();
+  ComputePrice();
+  ratioString_ = RatioText(ratio_);
   OnPropertyChanged("RatioString");
   OnPropertyChanged("Price");
 }
@@ -104,19 +111,19 @@ std::string SplitSectionEntity::FormattedSeatName() const {
   return Translated("SeatNumberNameText", {std::to_string(Seat), Name});
 }
 
-bool SplitSectionEntity::Contains(const std::string& id) const {
+bool SplitSectionEntity::Contains(const OptString& id) const {
   for (const auto& e : DetailsList)
-    if (e->ID() == id) return true;
+    if (e->HasID(id)) return true;
   return false;
 }
 
 void SplitSectionEntity::AddDetail(const std::shared_ptr<OrderDetails>& line, const Decimal& ratio) {
-  if (!line || Contains(line->ID.value_or(""))) return;
+  if (!line || Contains(line->ID)) return;
   DetailsList.Add(std::make_shared<SplitDetailEntity>(line, ratio));
 }
 
 bool SplitSectionEntity::AddDetail(const Entry& entry) {
-  if (!entry || Contains(entry->ID())) return false;
+  if (!entry || Contains(entry->Detail()->ID)) return false;
   DetailsList.Add(entry);
   return true;
 }

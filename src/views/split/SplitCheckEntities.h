@@ -32,6 +32,13 @@ Fraction RealToFraction(const Decimal& value, const Decimal& accuracy);
 class SplitDetailEntity : public _VelkModelBase {
  public:
   SplitDetailEntity(std::shared_ptr<OrderDetails> detail, Decimal ratio);
+  // A copy takes the line, the share and the texts made for them, never the subscribers (a
+  // preview that puts a line into many checks makes its texts once).
+  SplitDetailEntity(const SplitDetailEntity&) = default;
+
+  // The Modifiers text of a line, and the RatioString of a share.
+  static std::string ModifierText(const OrderDetails& line);
+  static std::string RatioText(const Decimal& ratio);
 
   const std::shared_ptr<OrderDetails>& Detail() const { return detail_; }
   const Decimal& Ratio() const { return ratio_; }
@@ -41,6 +48,7 @@ class SplitDetailEntity : public _VelkModelBase {
   // "<quantity>*".
   const std::string& Quantity() const { return quantity_; }
   std::string ID() const { return detail_->ID.value_or(""); }
+  bool HasID(const OptString& id) const { return detail_->ID == id; }
   std::string Name() const { return detail_->DetailName(); }
   // The combo parts and modifiers, one per text line (made once).
   const std::string& Modifiers() const { return modifiers_; }
@@ -52,7 +60,7 @@ class SplitDetailEntity : public _VelkModelBase {
   std::string GetModifierDetails() const { return modifiers_; }
 
  private:
-  void Compute();
+  void ComputePrice();
 
   std::shared_ptr<OrderDetails> detail_;
   Decimal ratio_;
@@ -98,7 +106,7 @@ class SplitSectionEntity : public _VelkModelBase {
   // The entry itself, unless the section holds its line already; whether it was added.
   bool AddDetail(const Entry& entry);
   void RemoveDetail(const std::string& id);
-  bool Contains(const std::string& id) const;
+  bool Contains(const OptString& id) const;
 };
 
 class SplitCheckEntity : public _VelkModelBase {

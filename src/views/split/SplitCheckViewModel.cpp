@@ -139,12 +139,21 @@ void SplitCheckViewModel::DoSplitEvenly(int count) {
   const auto order = OrderManager::CurrentOrder();
   if (!order || count < 1) return;
   const Decimal ratio = Decimal(1) / Decimal(count);
+  // Every line goes into every check with the same share: its entry is made once and copied.
+  std::vector<std::vector<std::shared_ptr<SplitDetailEntity>>> entries;
+  for (const auto& seat : order->SeatList) {
+    auto& row = entries.emplace_back();
+    for (const auto& line : seat->DetailsList) row.push_back(std::make_shared<SplitDetailEntity>(line, ratio));
+  }
+  // Each check is filled before it joins the list, so its list models are made once, whole.
   for (int i = 0; i < count; ++i) {
-    const Check check = AddCheck();
-    for (const auto& seat : order->SeatList) {
+    const auto check = std::make_shared<SplitCheckEntity>(int32_t(SplitChecks.size()) + 1);
+    for (std::size_t s = 0; s < order->SeatList.size(); ++s) {
+      const auto& seat = order->SeatList[s];
       const auto section = check->AddSection(seat->Seat, seat->Name.value_or(""));
-      for (const auto& line : seat->DetailsList) section->AddDetail(line, ratio);
+      for (const auto& entry : entries[s]) section->AddDetail(std::make_shared<SplitDetailEntity>(*entry));
     }
+    SplitChecks.Add(check);
   }
 }
 
