@@ -70,10 +70,7 @@ int main(int argc, char** argv) {
   std::printf("reply: %zu bytes, 300 lines\n", original.size());
   velk::bench::RunRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
-  const auto time = [&](const char* name) {
-    const auto it = recorder.perIteration.find(std::string(name) + "/min_time:1.000");
-    return it == recorder.perIteration.end() ? 0.0 : it->second;
-  };
+  const auto time = [&](const char* name) { return recorder.OneSecondRun(name); };
   const double decode = time("BM_DecodeReply"), reload = time("BM_ReloadOrder"), update = time("BM_UpdateOrder");
   if (decode > 0) {
     std::printf("rows: %d\n", rows);
