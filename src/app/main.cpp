@@ -5,6 +5,7 @@
 #include "shell/main/WebPage.h"
 #include "shell/core/OrderTreeHooks.h"
 #include "views/order/OrderTreeView.h"
+#include "views/order/TakeOutDeliveryInformation.h"
 #include "views/split/SplitCheck.h"
 
 Q_IMPORT_QML_PLUGIN(VelkPosPlugin)
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
   // through its hook.
   velk::OrderTreeHooks::Set(velk::OrderTreeView::Shared());
   velk::RegisterSplitPages();
+  velk::RegisterTakeOutDeliveryPages();
   return app.Run();
 }

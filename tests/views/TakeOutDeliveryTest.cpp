@@ -16,6 +16,8 @@
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
 #include "standins/OrderServer.h"
+#include "ViewsHarness.h"
+#include "views/order/TakeOutDeliveryInformation.h"
 #include "views/order/TakeOutDeliveryViewModel.h"
 
 namespace velk {
@@ -31,6 +33,7 @@ class TakeOutDeliveryTest : public testing::CloudFixture {
  protected:
   void SetUp() override {
     CloudFixture::SetUp();
+    branch.mapKey = map->Key();
     OrderManager::ResetForTests();
     CommunicationOrder::ResetForTests();
     OrderManager::ConnectOrderClient();
@@ -220,6 +223,84 @@ TEST_F(TakeOutDeliveryTest, SavingKeepsTheCustomersPhonesAndANewCustomerDoesNotB
   vm->Phone = PhoneNumber();
   vm->SaveCustomer();
   EXPECT_TRUE(cloud->Requests().empty());
+}
+
+TEST_F(TakeOutDeliveryTest, SuggestionsWaitForTheAddressBoxAndAChosenOneFillsTheAddress) {
+  TakeOutDeliveryInformation page;
+  QCoro::waitFor(page.NavigatedToAsync());
+  EXPECT_EQ(page.ForBillingPurposes().size(), 32u);
+  QCoro::waitFor(page.AddressSuggest_TextChanged("12 Main"));
+  EXPECT_TRUE(page.suggestions().isEmpty());  // the box never had focus
+  EXPECT_TRUE(map->Requests().empty());
+
+  page.AddressBox_GotFocus();
+  QCoro::waitFor(page.AddressSuggest_TextChanged("12 Main"));
+  ASSERT_FALSE(page.suggestions().isEmpty());
+  const std::string chosen = page.suggestions().front().toStdString();
+  EXPECT_NE(Last(*map).Target.find(page.ForBillingPurposes()), std::string::npos);
+  QCoro::waitFor(page.AddressSuggest_SuggestionChosen(chosen));
+  auto& form = page.ViewModel();
+  EXPECT_EQ(form.CustomerAddress.Street(), "12 Main St");
+  EXPECT_EQ(form.CustomerAddress.City(), "Portland");
+  EXPECT_EQ(form.CustomerAddress.State(), "Oregon");  // the map service's long name
+  EXPECT_EQ(form.CustomerAddress.PostalCode(), "97204");
+  EXPECT_TRUE(page.suggestions().isEmpty());
+
+  // The map refuses an address without street, city, state and zip, then shows.
+  form.CustomerAddress = Address();
+  EXPECT_FALSE(page.UpdateMap_Click());
+  EXPECT_EQ(ToastsOf(NoticeType::Info).back(), Globals::GetTranslatedString(std::string("InvalidAddress")));
+  form.CustomerAddress.SetCity(std::string("Portland"));
+  EXPECT_TRUE(page.UpdateMap_Click());
+  EXPECT_TRUE(page.mapShown());
+
+  // Each entry makes a new id for the map service.
+  const std::string first = page.ForBillingPurposes();
+  QCoro::waitFor(page.NavigatedToAsync());
+  EXPECT_NE(page.ForBillingPurposes(), first);
+  EXPECT_FALSE(page.mapShown());
+}
+
+TEST_F(TakeOutDeliveryTest, ThePageOnScreen) {
+  Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
+  StateManager::SetPOSState(POS_STATE::PICKUPDELIVERY, {{"OrderType", "pickup"}});
+  {
+    test::ShownPage shown("TakeOutDeliveryInformation.qml");
+    auto* page = shown.Root()->property("controller").value<TakeOutDeliveryInformation*>();
+    ASSERT_TRUE(page);
+    test::Spin(std::chrono::milliseconds(100));
+    EXPECT_TRUE(shown.Find("branchAddressText"));
+    shown.Screenshot("takeout-pickup");
+  }
+
+  StateManager::SetPOSState(POS_STATE::PICKUPDELIVERY,
+                            {{"OrderType", "delivery"}, {"Phone", "5035550101"}, {"FName", ""}, {"LName", ""}});
+  {
+    test::ShownPage shown("TakeOutDeliveryInformation.qml");
+    auto* page = shown.Root()->property("controller").value<TakeOutDeliveryInformation*>();
+    ASSERT_TRUE(test::SpinUntil([&] { return page->firstName() == QStringLiteral("Ann"); }));
+    page->AddressBox_GotFocus();
+    QCoro::waitFor(page->AddressSuggest_TextChanged("12"));
+    test::Spin(std::chrono::milliseconds(50));
+    EXPECT_TRUE(shown.Find("suggestionList")->isVisible());
+    shown.Screenshot("takeout-delivery");
+  }
+
+  const std::string id = orders->CreateOrder(PosID, "delivery");
+  ASSERT_TRUE(CO::LockOrder(id));
+  ASSERT_TRUE(CO::SetCustomer(std::nullopt, std::string("Cy Dee"), std::string("503-555-0199"),
+                              std::string(", 9 Elm St, , Portland, OR, 97201")));
+  ASSERT_TRUE(CO::SetDeliveryFee(Decimal::Parse("4.50")));
+  OrderManager::SetCurrentOrder(CO::SetOrderNote(std::string("Ring twice")));
+  StateManager::SetCurrentCustomer(nullptr);
+  StateManager::SetPOSState(POS_STATE::PICKUPDELIVERY);
+  {
+    test::ShownPage shown("TakeOutDeliveryInformation.qml");
+    auto* page = shown.Root()->property("controller").value<TakeOutDeliveryInformation*>();
+    ASSERT_TRUE(test::SpinUntil([&] { return page->remark() == QStringLiteral("Ring twice"); }));
+    EXPECT_FALSE(shown.Find("pickupToggle")->isEnabled());
+    shown.Screenshot("takeout-reentry");
+  }
 }
 
 }  // namespace

@@ -65,6 +65,8 @@ QCoro::Task<> TakeOutDeliveryViewModel::OnNavigatedTo() {
   // shows the current order's note again, so a second visit keeps it.
   SearchText.clear();
   RemarkText.clear();
+  ++lastCustomerQuery_;  // the rows of an earlier visit, or a search still running, go
+  CustomersList.clear();
   co_await ResetViewModel(orderType);
   DeliveryToggleEnabled = OrderManager::CurrentOrder() == nullptr;
   if (OrderManager::CurrentOrder()) RemarkText = OrderNote;
