@@ -17,6 +17,7 @@
 #include "shell/core/StateManager.h"
 #include "standins/OrderServer.h"
 #include "ViewsHarness.h"
+#include "support/ScriptedPresenter.h"
 #include "views/order/TakeOutDeliveryInformation.h"
 #include "views/order/TakeOutDeliveryViewModel.h"
 
@@ -261,6 +262,25 @@ TEST_F(TakeOutDeliveryTest, SuggestionsWaitForTheAddressBoxAndAChosenOneFillsThe
   EXPECT_FALSE(page.mapShown());
 }
 
+TEST_F(TakeOutDeliveryTest, TheDueTimeAndFeeComeFromThePickersAndTheMoneyKeypad) {
+  TakeOutDeliveryInformation page;
+  QCoro::waitFor(page.NavigatedToAsync());
+  page.PickDate(2024, 5, 2);
+  EXPECT_FALSE(page.ViewModel().DueTime(now));  // a date alone is no due time
+  page.PickTime(TimeSpan::FromHMS(9, 30, 0));
+  EXPECT_EQ(page.ViewModel().DueTime(now), DateTime(2024, 5, 2, 9, 30, 0, 0, DateTimeKind::Local));
+  EXPECT_EQ(page.dueText(), QStringLiteral("5/2/2024 9:30 AM"));
+  page.PickTime(std::nullopt);
+  EXPECT_FALSE(page.ViewModel().DueTime(now));
+
+  testing::ScopedPresenter presenter;
+  presenter->Then(testing::ScriptedPresenter::Button(DiagResult::Primary, "350"));
+  QCoro::waitFor(page.DeliveryFee_Click());
+  EXPECT_EQ(page.ViewModel().DeliveryFee, Decimal::Parse("3.50"));
+  QCoro::waitFor(page.DeliveryFee_Click());  // closed: the fee stays
+  EXPECT_EQ(page.ViewModel().DeliveryFee, Decimal::Parse("3.50"));
+}
+
 TEST_F(TakeOutDeliveryTest, ThePageOnScreen) {
   Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
   StateManager::SetPOSState(POS_STATE::PICKUPDELIVERY, {{"OrderType", "pickup"}});
@@ -270,6 +290,8 @@ TEST_F(TakeOutDeliveryTest, ThePageOnScreen) {
     ASSERT_TRUE(page);
     test::Spin(std::chrono::milliseconds(100));
     EXPECT_TRUE(shown.Find("branchAddressText"));
+    shown.Tap(shown.Find("dueButton"));
+    EXPECT_TRUE(shown.Find("duePanel")->isVisible());
     shown.Screenshot("takeout-pickup");
   }
 

@@ -1,5 +1,8 @@
 #include "views/order/TakeOutDeliveryInformation.h"
 
+#include <QDate>
+#include <QTime>
+
 #include <any>
 #include <utility>
 
@@ -57,6 +60,11 @@ QString TakeOutDeliveryInformation::dueText() const {
   std::string text = vm_->SelectedDate->ToString("M/d/yyyy");
   if (vm_->SelectedTime) text += " " + (vm_->SelectedDate->Date() + *vm_->SelectedTime).ToString("h:mm tt");
   return Q(text);
+}
+
+QVariant TakeOutDeliveryInformation::dueDate() const {
+  if (!vm_->SelectedDate) return {};
+  return QDate(vm_->SelectedDate->Year(), vm_->SelectedDate->Month(), vm_->SelectedDate->Day()).startOfDay();
 }
 
 QStringList TakeOutDeliveryInformation::phoneList() const { return ToList(vm_->PhoneList); }
@@ -171,6 +179,24 @@ QCoro::Task<> TakeOutDeliveryInformation::OrderHistory_Click() {
   Q_EMIT formChanged();
 }
 
+void TakeOutDeliveryInformation::PickDate(int year, int month, int day) {
+  vm_->SelectedDate = DateTime(year, month, day, 0, 0, 0, 0, DateTimeKind::Local);
+  Q_EMIT formChanged();
+}
+
+void TakeOutDeliveryInformation::PickTime(std::optional<TimeSpan> time) {
+  vm_->SelectedTime = time;
+  Q_EMIT formChanged();
+}
+
+QCoro::Task<> TakeOutDeliveryInformation::DeliveryFee_Click() {
+  const auto fee =
+      co_await DialogManager::PromptDecimalInputDialog(T("DeliveryFeeText/Text"), InputType::Money, vm_->DeliveryFee);
+  if (!fee) co_return;
+  vm_->DeliveryFee = *fee;
+  Q_EMIT formChanged();
+}
+
 QCoro::Task<> TakeOutDeliveryInformation::SaveAndOrder_Click() {
   if (saving_) co_return;
   SetField(saving_, true, "saving");
@@ -223,5 +249,15 @@ void TakeOutDeliveryInformation::setDelivery(bool delivery) {
   Q_EMIT formChanged();
 }
 void TakeOutDeliveryInformation::saveAndOrder() { Launch(SaveAndOrder_Click()); }
+void TakeOutDeliveryInformation::pickDate(int year, int month, int day) {
+  Guarded([&] { PickDate(year, month, day); });
+}
+void TakeOutDeliveryInformation::pickTime(const QVariant& time) {
+  Guarded([&] {
+    const QTime t = time.toTime();
+    PickTime(t.isValid() ? std::optional<TimeSpan>(TimeSpan::FromHMS(t.hour(), t.minute(), 0)) : std::nullopt);
+  });
+}
+void TakeOutDeliveryInformation::editDeliveryFee() { Launch(DeliveryFee_Click()); }
 
 }  // namespace velk

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
@@ -38,6 +39,7 @@ class TakeOutDeliveryInformation : public _ViewModelBase {
   Q_PROPERTY(QString search READ search NOTIFY formChanged)
   Q_PROPERTY(QString deliveryFee READ deliveryFee NOTIFY formChanged)
   Q_PROPERTY(QString dueText READ dueText NOTIFY formChanged)
+  Q_PROPERTY(QVariant dueDate READ dueDate NOTIFY formChanged)
   Q_PROPERTY(bool isDelivery READ isDelivery NOTIFY formChanged)
   Q_PROPERTY(bool toggleEnabled READ toggleEnabled NOTIFY formChanged)
   Q_PROPERTY(bool canOrderHistory READ canOrderHistory NOTIFY formChanged)
@@ -68,6 +70,10 @@ class TakeOutDeliveryInformation : public _ViewModelBase {
   // Shows the map frame; an address without street, city, state and postal code is refused.
   bool UpdateMap_Click();
   QCoro::Task<> OrderHistory_Click();
+  // The due date from the calendar, the time of day from the time picker (none clears it).
+  void PickDate(int year, int month, int day);
+  void PickTime(std::optional<TimeSpan> time);
+  QCoro::Task<> DeliveryFee_Click();
   // Save & Order; ignored while it runs.
   QCoro::Task<> SaveAndOrder_Click();
 
@@ -90,6 +96,7 @@ class TakeOutDeliveryInformation : public _ViewModelBase {
   QString search() const { return Q(vm_->SearchText); }
   QString deliveryFee() const;
   QString dueText() const;
+  QVariant dueDate() const;
   bool isDelivery() const { return vm_->IsDelivery; }
   bool toggleEnabled() const { return vm_->DeliveryToggleEnabled; }
   bool canOrderHistory() const { return vm_->CanOrderHistory; }
@@ -126,6 +133,9 @@ class TakeOutDeliveryInformation : public _ViewModelBase {
   Q_INVOKABLE void updateMap();
   Q_INVOKABLE void setDelivery(bool delivery);
   Q_INVOKABLE void saveAndOrder();
+  Q_INVOKABLE void pickDate(int year, int month, int day);
+  Q_INVOKABLE void pickTime(const QVariant& time);
+  Q_INVOKABLE void editDeliveryFee();
 
  Q_SIGNALS:
   void formChanged();

@@ -262,6 +262,7 @@ Rectangle {
         spacing: page.gap
 
         Rectangle {
+            id: detailsCard
             width: orderColumn.width
             height: details.implicitHeight + 2 * page.gap
             radius: Theme.radius
@@ -277,34 +278,22 @@ Rectangle {
                 spacing: Theme.grid
                 Repeater {
                     model: [
-                        { name: "dueText", key: "DueTimeText/Text", value: ctrl.dueText },
-                        { name: "deliveryFeeText", key: "DeliveryFeeText/Text", value: ctrl.deliveryFee }
+                        { name: "dueButton", key: "DueTimeText/Text", value: ctrl.dueText },
+                        { name: "deliveryFeeButton", key: "DeliveryFeeText/Text", value: ctrl.deliveryFee }
                     ]
-                    Item {
+                    ListRow {
+                        objectName: modelData.name
                         width: details.width
-                        height: Theme.touch - Theme.grid
-                        Text {
-                            anchors.left: parent.left
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: Tr.text(modelData.key, Tr.revision)
-                            color: Theme.colors.SecondaryTextColor
-                            font.pixelSize: Theme.fontBody
-                        }
-                        Text {
-                            objectName: modelData.name
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: modelData.value
-                            color: Theme.colors.PrimaryTextColor
-                            font.pixelSize: Theme.fontTitle
-                            font.weight: Font.DemiBold
-                        }
+                        title: Tr.text(modelData.key, Tr.revision)
+                        trailing: modelData.value
+                        onClicked: modelData.name === "dueButton" ? (duePanel.visible = !duePanel.visible)
+                                                                   : ctrl.editDeliveryFee()
                     }
                 }
                 Text {
                     objectName: "branchAddressText"
                     width: details.width
-                    visible: !ctrl.isDelivery && text.length > 0
+                    visible: !ctrl.isDelivery && ctrl.branchAddress.length > 0
                     text: Tr.text("PickupAtText/Text", Tr.revision) + " " + ctrl.branchAddress
                     color: Theme.colors.SecondaryTextColor
                     font.pixelSize: Theme.fontSmall
@@ -349,6 +338,54 @@ Rectangle {
             text: Tr.text("MapComingText/Text", Tr.revision)
             color: Theme.colors.SecondaryTextColor
             font.pixelSize: Theme.fontBody
+        }
+    }
+
+    // The due date and time, over the note and map while it is open.
+    Rectangle {
+        id: duePanel
+        objectName: "duePanel"
+        visible: false
+        z: 2
+        anchors.left: form.right
+        anchors.right: parent.right
+        anchors.top: orderColumn.top
+        anchors.topMargin: detailsCard.height + Theme.grid
+        anchors.leftMargin: page.gap
+        anchors.rightMargin: page.gap
+        height: dueColumn.implicitHeight + 2 * page.gap
+        radius: Theme.radius
+        color: Theme.colors.SurfaceColor
+        border.color: Theme.colors.ThemeColorPrimary
+        border.width: 2
+        Column {
+            id: dueColumn
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: parent.top
+            anchors.topMargin: page.gap
+            spacing: page.gap
+            CalendarView {
+                objectName: "pickupCalendar"
+                prefix: "pickupCalendar"
+                year: ctrl.dueDate ? ctrl.dueDate.getFullYear() : new Date().getFullYear()
+                month: ctrl.dueDate ? ctrl.dueDate.getMonth() : new Date().getMonth()
+                selected: ctrl.dueDate ? ctrl.dueDate : null
+                onPicked: (year, month, day) => ctrl.pickDate(year, month, day)
+            }
+            Row {
+                spacing: page.gap
+                NoLocaleTimePicker {
+                    objectName: "pickupTimePicker"
+                    anchors.verticalCenter: parent.verticalCenter
+                    onSelectedTimeChanged: ctrl.pickTime(selectedTime)
+                }
+                VelkButton {
+                    objectName: "dueDoneButton"
+                    glyph: "\uE73E"
+                    Accessible.name: Tr.text("DoneText/Text", Tr.revision)
+                    onClicked: duePanel.visible = false
+                }
+            }
         }
     }
 
