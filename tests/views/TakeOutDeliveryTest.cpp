@@ -281,6 +281,40 @@ TEST_F(TakeOutDeliveryTest, TheDueTimeAndFeeComeFromThePickersAndTheMoneyKeypad)
   EXPECT_EQ(page.ViewModel().DeliveryFee, Decimal::Parse("3.50"));
 }
 
+TEST_F(TakeOutDeliveryTest, ARowACardOrANewCustomerChangesWhoTheFormIsFor) {
+  TakeOutDeliveryInformation page;
+  QCoro::waitFor(page.NavigatedToAsync());
+  auto& form = page.ViewModel();
+  QCoro::waitFor(form.Search_Changed("503"));
+  page.Refresh();
+  ASSERT_EQ(RowIDs(), (std::vector<std::string>{"cust-ann", "cust-bob"}));
+  QCoro::waitFor(page.Customer_Click(1));
+  EXPECT_EQ(form.FirstName, "Bob");
+  EXPECT_EQ(form.Phone.ToString(), "503-555-0102x12");
+  EXPECT_EQ(StateManager::CurrentCustomer()->ID, "cust-bob");
+
+  // A customer with two phones offers both; an index outside the list clears the phone.
+  StateManager::CurrentCustomer()->AddPhoneNumber(std::string("5035550111"), std::string());
+  form.LoadCustomer();
+  ASSERT_EQ(page.phoneList().size(), 2);
+  page.PhoneNumber_Selected(1);
+  EXPECT_EQ(form.Phone.ToString(), "503-555-0111");
+  page.PhoneNumber_Selected(5);
+  EXPECT_EQ(form.Phone.ToString(), "");
+
+  testing::ScopedPresenter presenter;
+  presenter->Then(testing::ScriptedPresenter::Button(DiagResult::Primary, "7000123412341234"));
+  QCoro::waitFor(page.IDSearch_Click());  // a swiped membership card
+  ASSERT_EQ(presenter->Requests.size(), 1u);
+  EXPECT_EQ(presenter->Requests[0].Args.at("Title"), Globals::GetTranslatedString(std::string("GetCustomerInfo")));
+  EXPECT_EQ(form.FirstName, "Ann");
+
+  page.NewCustomer_Click();
+  EXPECT_FALSE(StateManager::CurrentCustomer());
+  EXPECT_EQ(form.FirstName, "");
+  EXPECT_FALSE(form.CanOrderHistory);
+}
+
 TEST_F(TakeOutDeliveryTest, ThePageOnScreen) {
   Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
   StateManager::SetPOSState(POS_STATE::PICKUPDELIVERY, {{"OrderType", "pickup"}});
