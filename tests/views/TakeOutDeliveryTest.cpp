@@ -324,6 +324,7 @@ TEST_F(TakeOutDeliveryTest, ThePageOnScreen) {
     ASSERT_TRUE(page);
     test::Spin(std::chrono::milliseconds(100));
     EXPECT_TRUE(shown.Find("branchAddressText"));
+    EXPECT_TRUE(shown.Find("branchComboBox"));
     shown.Tap(shown.Find("dueButton"));
     EXPECT_TRUE(shown.Find("duePanel")->isVisible());
     shown.Screenshot("takeout-pickup");

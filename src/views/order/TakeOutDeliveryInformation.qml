@@ -290,6 +290,10 @@ Rectangle {
                                                                    : ctrl.editDeliveryFee()
                     }
                 }
+                BranchComboBox {
+                    objectName: "branchComboBox"
+                    width: details.width
+                }
                 Text {
                     objectName: "branchAddressText"
                     width: details.width
