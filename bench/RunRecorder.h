@@ -17,6 +17,12 @@ class RunRecorder : public benchmark::ConsoleReporter {
         perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
+  // The time per iteration of a benchmark run with a minimum time of one second; 0 when it did
+  // not run.
+  double OneSecondRun(const std::string& name) const {
+    const auto it = perIteration.find(name + "/min_time:1.000");
+    return it == perIteration.end() ? 0.0 : it->second;
+  }
   std::map<std::string, double> perIteration;
 };
 

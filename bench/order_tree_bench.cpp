@@ -9,56 +9,18 @@
 #include <memory>
 #include <string>
 
-#include "data/BranchData.h"
-#include "services/CommunicationOrder.h"
-#include "standins/OrderBook.h"
+#include "BenchOrder.h"
 #include "views/order/OrderTreeModel.h"
 #include "views/order/OrderTreeView.h"
 #include "RunRecorder.h"
 
 namespace {
 
-using velk::standins::OrderBook;
-
 std::string original;  // the reply
 std::string advanced;  // the next reply: one line changed, its update time advanced
 int rows = 0;
 
-void BuildOrder() {
-  const std::string branch = velk::standins::BranchCatalog::DemoBranchText();
-  if (!velk::BranchData::Load(branch).Ok) {
-    std::fprintf(stderr, "the demo branch does not load\n");
-    std::exit(1);
-  }
-  OrderBook book{velk::standins::BranchCatalog(branch)};
-  auto& order = book.Create("BENCH-POS", std::string("stay"), std::string("Ann"));
-  order.Guests = 4;
-  order.BySeat = true;
-  const int items[] = {1101, 1001, 1003, 1004, 1005};
-  for (int i = 0; i < 300; ++i) {
-    const bool combo = i % 10 == 0;
-    auto& line = book.AddLine(order, combo ? 2 : 1, combo ? 1601 : items[i % 5], 0, i % 5, std::string("Ann"));
-    if (combo) {
-      auto& part = book.AddComboItem(line, std::string("cs-1601-1"), 1101, 0);
-      book.ToggleModifier(part, 101);
-    } else {
-      book.ToggleModifier(line, 101);
-      book.ToggleModifier(line, 102);
-    }
-    if (i % 3 == 0) line.Requests.push_back({book.NewID(), 201, std::string("no"), 1, 0});
-  }
-  book.Recompute(order);
-  book.Stamp(order);
-  original = book.ToJson(order).dump();
-  order.Lines[150].Quantity = 2;
-  book.Recompute(order);
-  book.Stamp(order);
-  advanced = book.ToJson(order).dump();
-}
-
-std::shared_ptr<velk::Order> Decode(const std::string& text) {
-  return velk::CommunicationOrder::ReadRecord<velk::Order>(text);
-}
+using velk::bench::Decode;
 
 void BM_DecodeReply(benchmark::State& state) {
   for (auto _ : state) {
@@ -102,14 +64,13 @@ BENCHMARK(BM_UpdateOrder)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  BuildOrder();
+  const auto built = velk::bench::BuildOrder();
+  original = built.original;
+  advanced = built.advanced;
   std::printf("reply: %zu bytes, 300 lines\n", original.size());
   velk::bench::RunRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
-  const auto time = [&](const char* name) {
-    const auto it = recorder.perIteration.find(std::string(name) + "/min_time:1.000");
-    return it == recorder.perIteration.end() ? 0.0 : it->second;
-  };
+  const auto time = [&](const char* name) { return recorder.OneSecondRun(name); };
   const double decode = time("BM_DecodeReply"), reload = time("BM_ReloadOrder"), update = time("BM_UpdateOrder");
   if (decode > 0) {
     std::printf("rows: %d\n", rows);

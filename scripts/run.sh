@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The demo: installs what is missing, builds, writes a demo installation, starts the stand-in
-# peers (order server with the demo branch, companion service, cloud) and the terminal, which
+# peers (order server with the demo branch, companion service, cloud, map) and the terminal, which
 # launches its companion program itself. On a machine without a display the terminal runs under
 # Xvfb and a screenshot is written to build/demo/screen.png.
 #
@@ -25,6 +25,7 @@ mkdir -p "$DEMO/data" "$DEMO/prints"
 chmod 700 "$DEMO/data"
 export VELKPOS_DATA_DIR="$DEMO/data"
 CLOUD_PORT="${CLOUD_PORT:-5080}"
+MAP_PORT="${MAP_PORT:-5090}"
 
 # The installation file: the cloud stand-in for the production profile and the companion
 # program. Private to its owner, as the terminal requires.
@@ -32,6 +33,7 @@ umask 077
 cat > "$DEMO/data/installation.json" <<JSON
 {
   "CompanionProgramPath": "$ROOT/build/tools/companion/velkpos-companion",
+  "MapServiceAddress": "http://127.0.0.1:$MAP_PORT",
   "Profiles": {
     "PROD": {"BackOfficeAddress": "https://backoffice.invalid", "CloudAddress": "http://127.0.0.1:$CLOUD_PORT"}
   }
@@ -42,13 +44,13 @@ cat > "$DEMO/data/companion.json" <<JSON
 JSON
 umask 022
 
-"$ROOT/build/velkpos-standins" --prints "$DEMO/prints" --cloud-port "$CLOUD_PORT" \
+"$ROOT/build/velkpos-standins" --prints "$DEMO/prints" --cloud-port "$CLOUD_PORT" --map-port "$MAP_PORT" \
   >"$DEMO/standins.log" 2>&1 &
 STANDINS=$!
 trap 'kill $STANDINS 2>/dev/null || true' EXIT
 sleep 1
 
-echo "Stand-ins: order server on :5000, companion service on :5001, cloud on :$CLOUD_PORT."
+echo "Stand-ins: order server on :5000, companion service on :5001, cloud on :$CLOUD_PORT, map on :$MAP_PORT."
 echo "Terminal set-up: log in with user name \"demo\" and password \"demo\"; leave the order server blank."
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

@@ -6,6 +6,8 @@
 #include "shell/core/OrderTreeHooks.h"
 #include "views/order/OrderPage.h"
 #include "views/order/OrderTreeView.h"
+#include "views/order/TakeOutDeliveryInformation.h"
+#include "views/split/SplitCheck.h"
 
 Q_IMPORT_QML_PLUGIN(VelkPosPlugin)
 
@@ -16,5 +18,7 @@ int main(int argc, char** argv) {
   // through its hook.
   velk::OrderTreeHooks::Set(velk::OrderTreeView::Shared());
   velk::RegisterOrderPages();
+  velk::RegisterSplitPages();
+  velk::RegisterTakeOutDeliveryPages();
   return app.Run();
 }

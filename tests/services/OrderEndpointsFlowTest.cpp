@@ -144,40 +144,47 @@ TEST_F(OrderFlowTest, PartiesSitAtTheDemoTables) {
 }
 
 TEST_F(OrderFlowTest, EachSplitMakesASplitGroupThatKeepsTheAmount) {
+  // Amounts share out the order's total; the other splits its amount before tax.
+  const auto preTax = [](const Order& o) { return o.SubtotalAmount() - o.OrderDiscountAmount; };
+  const auto total = [](const Order& o) { return o.TotalAmount(); };
   const struct {
     const char* name;
     std::function<std::optional<CO::Orders>(const std::string&, const std::string&)> split;
     std::size_t checks;
+    std::function<Decimal(const Order&)> amount;
   } splits[] = {
-      {"by seat",
+      {"by seat, a guest per seat",
        [](const std::string&, const std::string& second) {
+         EXPECT_TRUE(CO::SetGuestNumber(2));
          EXPECT_TRUE(CO::UpdateDetailSeats({SeatUpdateRequest(second, 2)}));
          return CO::SplitSeat();
        },
-       2},
-      {"evenly", [](const std::string&, const std::string&) { return CO::SplitEvenly(3); }, 3},
-      {"by item", [](const std::string& first, const std::string&) { return CO::SplitItem({{first}}); }, 2},
-      {"by amounts",
+       2, preTax},
+      {"evenly", [](const std::string&, const std::string&) { return CO::SplitEvenly(3); }, 3, preTax},
+      {"by item, two lists",
+       [](const std::string& first, const std::string& second) { return CO::SplitItem({{first}, {second}}); }, 2,
+       preTax},
+      {"by amounts of the total",
        [](const std::string&, const std::string&) {
          const auto order = CO::GetOrder();
-         const Decimal base = order->SubtotalAmount();
-         return CO::SplitCustom({D("5.00"), base - D("5.00")});
+         return CO::SplitCustom({D("5.00"), order->TotalAmount() - D("5.00")});
        },
-       2},
+       2, total},
   };
   for (const auto& s : splits) {
     SCOPED_TRACE(s.name);
     const std::string id = OpenOrder();
-    const Decimal subtotal = CO::GetOrder()->SubtotalAmount();
+    const auto before = CO::GetOrder();
+    const Decimal expected = s.amount(*before);
     const auto group = s.split(first_, second_);
     ASSERT_TRUE(group);
     ASSERT_EQ(group->size(), s.checks);
     Decimal sum;
     for (const auto& o : *group) {
       EXPECT_EQ(o->OrderGroupID, id);
-      sum = sum + o->SubtotalAmount() - o->OrderDiscountAmount;
+      sum = sum + s.amount(*o);
     }
-    EXPECT_EQ(sum, subtotal);
+    EXPECT_EQ(sum, expected);
     EXPECT_EQ(CO::GetSplitOrders(id).size(), s.checks);
   }
   // Amounts that do not add up are refused with the server's sentence.

@@ -1,6 +1,8 @@
 // The order-server stand-in beyond the order itself: tenders, parties and tables, split checks,
 // card orders, card transactions and batches, payouts, reports, staff shifts, notifications,
 // the online-order board, terminals and the invalidate requests.
+#include <functional>
+#include <map>
 #include <numeric>
 
 #include "standins/OrderServerRoutes.h"
@@ -363,27 +365,57 @@ Reply SplitByShares(Call& c, const std::vector<Cents>& shares) {
   return OrderList(c, GroupIDs(c, *group[0]->GroupID));
 }
 
+// Part `part` (0-based) of `k` equal parts of a line: one unit priced at its share of the line's
+// subtotal, the first part taking the odd cents; its modifiers, requests and combo parts stay
+// for the kitchen's text but cost nothing.
+Line SharedPart(Call& c, const Line& line, int k, int part) {
+  Line copy = line;
+  const Cents whole = line.Subtotal;
+  const Cents share = whole / k;
+  copy.Price = part == 0 ? whole - share * (k - 1) : share;
+  copy.Quantity = 1;
+  copy.Weight = 0;
+  copy.NotePrice = 0;
+  copy.Discounts.clear();
+  const std::function<void(Line&)> zero = [&](Line& l) {
+    for (auto& m : l.Modifiers) {
+      m.Unit = 0;
+      for (auto& r : m.Requests) r.Price = 0;
+    }
+    for (auto& r : l.Requests) r.Price = 0;
+    for (auto& p : l.Combo) {
+      p.Price = 0;
+      zero(p);
+    }
+  };
+  zero(copy);
+  if (part > 0) copy.ID = c.Book.NewID();
+  copy.Note = "Split " + std::to_string(part + 1) + "/" + std::to_string(k);
+  return copy;
+}
+
 void AddSplitRoutes(const std::function<void(const char*, const char*, Handler)>& add) {
   add("GET", "v2/Order/split/{}", [](Call& c) {
     return SimpleList(c, [&](const Order& o) { return o.GroupID == c.Captures[0]; });
   });
   add("POST", "v2/Order/split/seat", [](Call& c) {
+    // One check per guest: seat i's lines go to check i, the shared seat's lines are shared
+    // out equally; seats past the last guest stay on the first check.
     Order& current = c.Current();
-    std::vector<int> seats;
+    c.Book.Recompute(current);
+    const int guests = current.Guests;
+    if (guests < 2) throw Refusal(400, "The order has fewer than two guests.");
+    std::vector<Line> lines;
     for (const auto& l : current.Lines)
-      if (!l.Deleted() && std::find(seats.begin(), seats.end(), l.Seat) == seats.end()) seats.push_back(l.Seat);
-    std::sort(seats.begin(), seats.end());
-    if (seats.size() < 2) throw Refusal(400, "The order has only one seat.");
-    auto group = StartSplit(c, seats.size() - 1);
-    for (std::size_t i = 1; i < seats.size(); ++i) {
-      auto& lines = group[0]->Lines;
-      for (auto it = lines.begin(); it != lines.end();) {
-        if (it->Seat == seats[i]) {
-          group[i]->Lines.push_back(*it);
-          it = lines.erase(it);
-        } else {
-          ++it;
-        }
+      if (!l.Deleted()) lines.push_back(l);
+    auto group = StartSplit(c, std::size_t(guests - 1));
+    group[0]->Lines.clear();
+    for (const auto& l : lines) {
+      if (l.Seat == 0) {
+        for (int g = 0; g < guests; ++g) group[std::size_t(g)]->Lines.push_back(SharedPart(c, l, guests, g));
+      } else {
+        const int check = l.Seat <= guests ? l.Seat - 1 : 0;
+        group[std::size_t(check)]->Lines.push_back(l);
       }
     }
     return OrderList(c, GroupIDs(c, *group[0]->GroupID));
@@ -398,33 +430,48 @@ void AddSplitRoutes(const std::function<void(const char*, const char*, Handler)>
     return SplitByShares(c, shares);
   });
   add("POST", "v2/Order/split/item", [](Call& c) {
+    // One check per non-empty list; a line named in k lists is shared in k equal parts. Lines
+    // in no list stay on the first check.
     const Json b = c.Body();
     const Json& splits = Key(b, "Splits");
     if (!splits.is_array()) throw Refusal(400, "\"Splits\" is not a list.");
     std::vector<std::vector<std::string>> groups;
     for (const auto& s : splits) {
       auto ids = TextList(s);
-      if (!ids.empty()) groups.push_back(std::move(ids));
+      std::vector<std::string> unique;
+      for (auto& id : ids)
+        if (std::find(unique.begin(), unique.end(), id) == unique.end()) unique.push_back(std::move(id));
+      if (!unique.empty()) groups.push_back(std::move(unique));
     }
-    if (groups.empty()) throw Refusal(400, "No lines were given.");
+    if (groups.size() < 2) throw Refusal(400, "A split needs at least two checks.");
     Order& current = c.Current();
+    c.Book.Recompute(current);
+    std::map<std::string, int> holders;
     for (const auto& ids : groups)
-      for (const auto& id : ids)
-        if (std::none_of(current.Lines.begin(), current.Lines.end(), [&](const Line& l) { return l.ID == id; }))
+      for (const auto& id : ids) {
+        if (std::none_of(current.Lines.begin(), current.Lines.end(),
+                         [&](const Line& l) { return l.ID == id && !l.Deleted(); }))
           throw Refusal(404, "No such line: " + id);
-    auto group = StartSplit(c, groups.size());
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-      auto& lines = group[0]->Lines;
-      for (const auto& id : groups[g]) {
-        auto it = std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.ID == id; });
-        if (it == lines.end()) continue;  // named twice
-        group[g + 1]->Lines.push_back(*it);
-        lines.erase(it);
+        ++holders[id];
       }
-    }
+    std::vector<Line> lines;
+    for (const auto& l : current.Lines)
+      if (!l.Deleted()) lines.push_back(l);
+    auto group = StartSplit(c, groups.size() - 1);
+    group[0]->Lines.clear();
+    std::map<std::string, int> given;
+    for (const auto& l : lines)
+      if (!holders.count(l.ID)) group[0]->Lines.push_back(l);
+    for (std::size_t g = 0; g < groups.size(); ++g)
+      for (const auto& id : groups[g]) {
+        const Line& l = *std::find_if(lines.begin(), lines.end(), [&](const Line& x) { return x.ID == id; });
+        const int k = holders[id];
+        group[g]->Lines.push_back(k == 1 ? l : SharedPart(c, l, k, given[id]++));
+      }
     return OrderList(c, GroupIDs(c, *group[0]->GroupID));
   });
   add("POST", "v2/Order/split/custom", [](Call& c) {
+    // Parts of the order's total: each check totals its part.
     const Json body = c.Body();
     std::vector<Cents> shares;
     for (const auto& v : Array(body)) {
@@ -432,7 +479,40 @@ void AddSplitRoutes(const std::function<void(const char*, const char*, Handler)>
       if (!cents || v.is_string()) throw Refusal(400, "A list of amounts was expected.");
       shares.push_back(*cents);
     }
-    return SplitByShares(c, shares);
+    Order& current = c.Current();
+    c.Book.Recompute(current);
+    const Cents total = current.Total;
+    if (shares.size() < 2) throw Refusal(400, "A split needs at least two checks.");
+    if (std::accumulate(shares.begin(), shares.end(), Cents(0)) != total ||
+        std::any_of(shares.begin(), shares.end(), [](Cents s) { return s <= 0; }))
+      throw Refusal(400, "The amounts do not add up to the order's amount.");
+    auto group = StartSplit(c, shares.size() - 1);
+    const std::string count = std::to_string(shares.size());
+    // The first check keeps the lines, free of tax, less what the other checks take.
+    Order& first = *group[0];
+    first.TaxExempt = true;
+    c.Book.Recompute(first);
+    const Cents over = first.Total - shares[0];
+    if (over > 0) {
+      first.Discounts.push_back({c.Book.NewID(), "Split 1/" + count, std::nullopt, false, over, 0});
+    } else if (over < 0) {
+      Line line;
+      line.ID = c.Book.NewID();
+      line.Price = -over;
+      line.Note = "Split 1/" + count;
+      line.AddedTime = c.Book.Now();
+      first.Lines.push_back(line);
+    }
+    for (std::size_t i = 1; i < group.size(); ++i) {
+      group[i]->TaxExempt = true;
+      Line line;
+      line.ID = c.Book.NewID();
+      line.Price = shares[i];
+      line.Note = "Split " + std::to_string(i + 1) + "/" + count;
+      line.AddedTime = c.Book.Now();
+      group[i]->Lines.push_back(line);
+    }
+    return OrderList(c, GroupIDs(c, *group[0]->GroupID));
   });
 }
 

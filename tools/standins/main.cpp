@@ -3,7 +3,7 @@
 // as a text file into the print folder, until interrupted.
 //
 //   velkpos-standins [--order-port N] [--host ADDRESS] [--branch FILE] [--companion-port N]
-//                    [--prints FOLDER] [--cloud-port N]
+//                    [--prints FOLDER] [--cloud-port N] [--map-port N]
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +18,7 @@
 
 #include "standins/CompanionServiceServer.h"
 #include "standins/CloudServer.h"
+#include "standins/MapServer.h"
 #include "standins/OrderServer.h"
 
 namespace {
@@ -28,7 +29,7 @@ void OnSignal(int) { stopRequested = 1; }
 int Usage() {
   std::fprintf(stderr,
                "usage: velkpos-standins [--order-port N] [--host ADDRESS] [--branch FILE] [--companion-port N]"
-               " [--prints FOLDER] [--cloud-port N]\n");
+               " [--prints FOLDER] [--cloud-port N] [--map-port N]\n");
   return 2;
 }
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   int orderPort = velk::standins::OrderServer::DefaultPort;
   int companionPort = velk::standins::CompanionServiceServer::DefaultPort;
   int cloudPort = 0;  // none unless asked for
+  int mapPort = 0;    // none unless asked for
   std::filesystem::path prints = "standin-prints";
   std::string host = "127.0.0.1";
   std::string branch = velk::standins::BranchCatalog::DemoBranchText();
@@ -56,6 +58,8 @@ int main(int argc, char** argv) {
       if (!(companionPort = Port(value))) return Usage();
     } else if (arg == "--cloud-port") {
       if (!(cloudPort = Port(value))) return Usage();
+    } else if (arg == "--map-port") {
+      if (!(mapPort = Port(value))) return Usage();
     } else if (arg == "--prints") {
       prints = value;
     } else if (arg == "--host") {
@@ -104,11 +108,23 @@ int main(int argc, char** argv) {
       }
       std::printf("cloud stand-in on %s (log in as demo / demo)\n", cloud->BaseUrl().c_str());
     }
+    // The map service for address suggestions, on this machine only; its key is the demo
+    // branch's.
+    std::unique_ptr<velk::standins::MapServer> map;
+    if (mapPort) {
+      map = std::make_unique<velk::standins::MapServer>();
+      if (!map->Start(mapPort, "127.0.0.1")) {
+        std::fprintf(stderr, "cannot listen on 127.0.0.1:%d\n", mapPort);
+        return 1;
+      }
+      std::printf("map stand-in on %s\n", map->BaseUrl().c_str());
+    }
     std::printf("order server stand-in on %s\n", orders.BaseUrl().c_str());
     std::printf("companion service stand-in on %s, print jobs in %s\n", companion.BaseUrl().c_str(),
                 prints.c_str());
     std::fflush(stdout);
     while (!stopRequested) pause();
+    if (map) map->Stop();
     if (cloud) cloud->Stop();
     companion.Stop();
     orders.Stop();
