@@ -434,8 +434,10 @@ QCoro::Task<> OrderPage::DiscountAsync() {
 
 QCoro::Task<> OrderPage::CompAsync() {
   if (!Current() || !CheckOrderValid()) co_return;
-  if (!co_await DialogManager::PromptStaffPermissionDialog(PermissionType::Comp, false)) co_return;
-  vm_->ApplyComp();
+  // The answer in a statement of its own: with the await inside the condition g++ 12 leaks this
+  // coroutine's frame.
+  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::Comp, false);
+  if (allowed) vm_->ApplyComp();
 }
 
 QCoro::Task<> OrderPage::NoteAsync() {
