@@ -4,6 +4,7 @@
 #include "shell/App.h"
 #include "shell/main/WebPage.h"
 #include "shell/core/OrderTreeHooks.h"
+#include "views/order/OrderPage.h"
 #include "views/order/OrderTreeView.h"
 
 Q_IMPORT_QML_PLUGIN(VelkPosPlugin)
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
   // The shell may not include the screens: the order manager reaches the shared order tree
   // through its hook.
   velk::OrderTreeHooks::Set(velk::OrderTreeView::Shared());
+  velk::RegisterOrderPages();
   return app.Run();
 }

@@ -9,6 +9,11 @@
 namespace velk {
 namespace {
 
+PageRegistry::LeaveHandler& Leave() {
+  static PageRegistry::LeaveHandler handler;
+  return handler;
+}
+
 QHash<int, QString>& Pages() {
   static QHash<int, QString> pages;
   return pages;
@@ -74,6 +79,16 @@ QString PageRegistry::StateName(POS_STATE state) {
   return QString::number(int(state));
 }
 
-void PageRegistry::ResetForTests() { Pages().clear(); }
+void PageRegistry::ResetForTests() {
+  Pages().clear();
+  Leave() = nullptr;
+}
+
+void PageRegistry::SetLeaveHandler(LeaveHandler handler) { Leave() = std::move(handler); }
+
+void PageRegistry::RunLeaveHandler(const QString& next) {
+  const LeaveHandler handler = std::exchange(Leave(), nullptr);
+  if (handler) handler(next);
+}
 
 }  // namespace velk

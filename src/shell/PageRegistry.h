@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 #include "shell/core/StateManager.h"
@@ -28,6 +29,14 @@ class PageRegistry : public QObject {
   static QUrl SourceFor(POS_STATE state);
   static QString StateName(POS_STATE state);
   static void ResetForTests();
+
+  // The shown page's leaving steps. The main page runs them as it switches its frame, inside
+  // the page-state change and so before the order manager releases the order (the old page
+  // object itself goes away later). `next` is the file name of the page shown next. One
+  // handler at a time; running it removes it.
+  using LeaveHandler = std::function<void(const QString& next)>;
+  static void SetLeaveHandler(LeaveHandler handler);
+  static void RunLeaveHandler(const QString& next);
 
   Q_INVOKABLE QUrl sourceFor(int state) const { return SourceFor(POS_STATE(state)); }
   Q_INVOKABLE QString stateName(int state) const { return StateName(POS_STATE(state)); }

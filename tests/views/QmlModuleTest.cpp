@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "ViewsHarness.h"
+#include "views/order/OrderPage.h"
 #include "shell/PageRegistry.h"
 #include "shell/core/CrashLog.h"
 #include "shell/core/StateManager.h"
@@ -49,6 +50,7 @@ TEST(QmlModuleTest, StatesWithoutAPageShowAPlaceholderNamingThem) {
   PageRegistry::ResetForTests();
   RegisterWebPages();
   RegisterMainPages();
+  RegisterOrderPages();
 
   test::ShownPage page("PlaceholderPage.qml", {{"stateName", "SPLIT"}});
   ASSERT_TRUE(page.Find("placeholderName"));

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "ViewsHarness.h"
+#include "views/order/OrderPage.h"
 #include "data/BranchData.h"
 #include "model/Globals.h"
 #include "model/InstallationSettings.h"
@@ -110,9 +111,15 @@ TEST(StartupToHomeTest, AFreshTerminalWalksEveryStartUpStateToHome) {
   ASSERT_TRUE(test::SpinUntil([] { return StateManager::CurrentPOSState() == POS_STATE::ORDER; }));
   ASSERT_TRUE(OrderManager::CurrentOrder());
   EXPECT_EQ(OrderManager::CurrentOrder()->OrderType, std::string("stay"));
-  QQuickItem* placeholder = nullptr;
-  EXPECT_TRUE(test::SpinUntil([&] { return (placeholder = page.Find("placeholderName")) != nullptr; }));
-  if (placeholder) EXPECT_EQ(placeholder->property("text").toString(), "ORDER");
+  // The order page shows it, with the demo branch's menus, and greets the customer.
+  EXPECT_TRUE(test::SpinUntil([&] { return page.Find("orderLineList") != nullptr && page.Find("menuItemGrid") != nullptr; }));
+  EXPECT_EQ(page.Find("placeholderName"), nullptr);
+  auto orderPage = [&]() -> OrderPage* {
+    QQuickItem* inner = page.Find("lang1Frame");
+    QQuickItem* item = inner ? inner->property("item").value<QQuickItem*>() : nullptr;
+    return item ? item->property("controller").value<OrderPage*>() : nullptr;
+  };
+  EXPECT_TRUE(test::SpinUntil([&] { return orderPage() && orderPage()->IsShown(); }));
 
   // The terminal file holds the company, the branch and the address.
   std::ifstream in(LocalFolder::File("terminal"));

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "shell/App.h"
+#include "views/order/OrderPage.h"
 #include "shell/PageRegistry.h"
 #include "shell/ThemeManager.h"
 
@@ -78,6 +79,7 @@ void SetUpProcess(int& argc, char** argv) {
   setenv("QT_QUICK_BACKEND", "software", 1);
   previousHandler = qInstallMessageHandler(MessageHandler);
   app = new App(argc, argv);
+  RegisterOrderPages();  // as the terminal program does
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   engine = new QQmlEngine();
   App::PrepareEngine(engine);

@@ -28,6 +28,11 @@ void AddLineDiscount(Call& c, const Json& r, bool comp) {
   } else {
     d.Percent = IsPercent(TextKey(r, "discountType"));
     d.Value = MoneyKey(r, "value").value_or(0);
+    // An amount of 0 takes the line's discounts off.
+    if (d.Value == 0) {
+      line.Discounts.clear();
+      return;
+    }
   }
   line.Discounts.push_back(d);
 }
@@ -66,7 +71,9 @@ const std::vector<Route>& Routes() {
       Order& o = c.Current();
       for (auto& l : o.Lines)
         if (!l.Deleted() && l.SendStatus == "new") l.SendStatus = "hold";
-      return Changed(c, o);
+      o.LastModified = c.Book.Now();
+      // The hold number, as a JSON string.
+      return Reply::Json(Json(o.Number).dump());
     });
     add("GET", "api/Order/is-valid", [](Call& c) {
       const Order& o = c.Current();

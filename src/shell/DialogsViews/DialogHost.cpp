@@ -26,7 +26,8 @@ constexpr const char* pendingNames[] = {
     DialogManager::Names::SurchargeDiscountSetting, DialogManager::Names::OrderSelectionDialog,
     DialogManager::Names::PartySelectionDialog,     DialogManager::Names::MembershipRewardsDialog,
     DialogManager::Names::TipsDialog,               DialogManager::Names::OrderOverviewDialog,
-    DialogManager::Names::SeatPreviewDialog};
+    DialogManager::Names::SeatPreviewDialog,        "DelaySendUserControl",
+    "VelkScaleDialog"};
 
 }  // namespace
 

@@ -19,6 +19,9 @@ T.Button {
                              : kind === "danger" ? Theme.WhiteBrush
                              : Theme.colors.OnPrimaryText
     property string glyph
+    // The outline of a "plain" button (a modifier button marks its group's colour with it).
+    property color borderColor: Theme.colors.BorderColor
+    property int borderWidth: 1
     property int fontSize: main ? Theme.fontTitle : Theme.fontBody
 
     implicitWidth: Math.max(main ? Theme.touchMain : Theme.touch, contentItem.implicitWidth + 4 * Theme.grid)
@@ -28,8 +31,8 @@ T.Button {
     background: Rectangle {
         radius: Theme.radius
         color: control.enabled ? control.fillColor : Theme.colors.DisabledColor
-        border.color: control.kind === "plain" ? Theme.colors.BorderColor : "transparent"
-        border.width: control.kind === "plain" ? 1 : 0
+        border.color: control.kind === "plain" ? control.borderColor : "transparent"
+        border.width: control.kind === "plain" ? control.borderWidth : 0
         Rectangle {
             anchors.fill: parent
             radius: parent.radius

@@ -134,12 +134,14 @@ class DialogManager {
   static void PromptNavigateToDialog(OptString title, OptString details, POS_STATE state);
   static QCoro::Task<std::optional<int32_t>> PromptSeatPreviewDialog(OptString tableName, int32_t seatCount);
 
+  // Shows one dialog through the presenter: a failure answer when there is none or it fails.
+  // The caller holds the guard (TryOpen) for a dialog that none of the prompts above covers.
+  static QCoro::Task<DialogAnswer> Show(DialogRequest request);
+
   // Back to idle (tests).
   static void ResetForTests();
 
  private:
-  // Shows one dialog through the presenter: a failure answer when there is none or it fails.
-  static QCoro::Task<DialogAnswer> Show(DialogRequest request);
   // Steps after the passcode dialog closed: the shift check (behind the busy overlay), the
   // sign-in, the permission test.
   static QCoro::Task<bool> Authorise(std::shared_ptr<Staff> owner, std::span<const PermissionType> at);

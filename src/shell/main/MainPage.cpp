@@ -181,6 +181,7 @@ void MainPage::UpdateUserDetails(const std::shared_ptr<Staff>& staff) {
 // ---- The inner frame
 
 void MainPage::NavigateFrame(int frame, const QUrl& source) {
+  PageRegistry::RunLeaveHandler(source.fileName());
   QUrl& slot = frameSource_[frame - 1];
   const char* name = frame == 1 ? "lang1Source" : "lang2Source";
   // Emptied first, so the same page is created again.

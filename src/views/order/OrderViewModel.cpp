@@ -114,6 +114,9 @@ std::vector<std::pair<QByteArray, RecordListModel<TextItemEntity>::Getter>> Seat
 }
 
 std::unique_ptr<OrderViewModel>& Instance() {
+  // The shared tree is made first so that it goes last: the view model leaves its events when
+  // it is destroyed at exit.
+  OrderTreeView::GetInstance();
   static std::unique_ptr<OrderViewModel> instance;
   return instance;
 }

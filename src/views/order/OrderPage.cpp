@@ -1,0 +1,746 @@
+#include "views/order/OrderPage.h"
+
+#include <QMetaObject>
+#include <QUrl>
+
+#include <algorithm>
+
+#include "data/BranchData.h"
+#include "model/Globals.h"
+#include "model/LoggingService.h"
+#include "model/OrderStrings.h"
+#include "model/utils/DecimalUtil.h"
+#include "model/utils/StringUtil.h"
+#include "services/CommunicationOrder.h"
+#include "services/CommunicationPrinter.h"
+#include "services/UDPEventManager.h"
+#include "shell/PageRegistry.h"
+#include "shell/core/DialogManager.h"
+#include "shell/core/Launch.h"
+#include "shell/core/OrderManager.h"
+#include "shell/core/StateManager.h"
+
+namespace velk {
+namespace {
+
+using CO = CommunicationOrder;
+using RowType = OrderTreeRowType;
+
+std::string Tr(const char* key) { return Globals::GetTranslatedString(std::string(key)); }
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+int& ScannerCount() {
+  static int count = 0;
+  return count;
+}
+
+// The QML invokables start the awaitable rules; nothing may cross the engine.
+void Start(QCoro::Task<> task) {
+  Guarded([&] { Launch(std::move(task)); });
+}
+
+bool IsSentLine(const Order& order, const OrderTreeViewItem* row) {
+  if (!row || row->ObjectType != RowType::OrderDetails) return false;
+  const auto line = order.GetDetail(row->ObjectID);
+  if (!line) return false;
+  const std::string status = line->SendStatus.value_or("");
+  return status != "new" && status != "no print";
+}
+
+std::string Trim(std::string text, char c) {
+  while (!text.empty() && text.front() == c) text.erase(text.begin());
+  while (!text.empty() && text.back() == c) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+void RegisterOrderPages() { PageRegistry::Register(POS_STATE::ORDER, QStringLiteral("OrderPage.qml")); }
+
+OrderPage::OrderPage(QObject* parent) : _ViewModelBase(parent), vm_(OrderViewModel::GetInstance()) {
+  requestChosen_ = ScopedSubscription<const void*, const SpecialRequestEventArgs&>(
+      requests_.SpecialRequest_Clicked,
+      [this](const void*, const SpecialRequestEventArgs& e) { SpecialRequestChosen(e); });
+  requestClosed_ =
+      ScopedSubscription<const void*>(requests_.CloseSpecialRequest_Clicked, [this](const void*) { CloseSpecialRequest(); });
+  ListenToOrder();
+  UpdateTotals();
+  treeChanged_ = ScopedSubscription<std::string_view>(vm_->OrderView().PropertyChanged, [this](std::string_view name) {
+    if (name == "SelectedSeat") Q_EMIT selectedSeatChanged();
+    // The row selected last stays in view.
+    const OrderTreeView& tree = vm_->OrderView();
+    if (name == "SelectedItemsCount" && StateManager::CurrentPOSState() == POS_STATE::ORDER &&
+        tree.SelectedItemsCount() > 0)
+      ScrollToKey(tree.SelectedItems().back());
+  });
+}
+
+QString OrderPage::selectedSeat() const { return Q(vm_->OrderView().SelectedSeat().value_or("")); }
+
+OrderPage::~OrderPage() {
+  // Made and left without the main page (a test, or the application ending).
+  if (shown_) {
+    if (lanSub_) UDPEventManager::UpdateOrderBroadcast.Unsubscribe(*lanSub_);
+    UnhookScanner();
+  }
+}
+
+void OrderPage::ListenToOrder() {
+  QPointer<OrderPage> self(this);
+  orderChanged_ = ScopedSubscription<const void*, const std::shared_ptr<Order>&>(
+      OrderManager::OrderChangedEvent, [self](const void*, const std::shared_ptr<Order>&) {
+        if (self) self->UpdateTotals();
+      });
+}
+
+std::shared_ptr<Order> OrderPage::Current() const { return OrderManager::CurrentOrder(); }
+
+// ---- The scanner ----------------------------------------------------------------------------
+
+int OrderPage::ScannerHooks() { return ScannerCount(); }
+void OrderPage::ResetScannerForTests() { ScannerCount() = 0; }
+void OrderPage::HookScanner() { ++ScannerCount(); }
+void OrderPage::UnhookScanner() { --ScannerCount(); }
+
+// ---- Entering and leaving -------------------------------------------------------------------
+
+void OrderPage::NavigatedTo(const QVariant& parameter) {
+  const auto company = BranchData::Current()->CompanyDetails();
+  CommunicationPrinter::WritePoleDisplay("Welcome to " + (company ? company->CompanyName.value_or("") : std::string()),
+                                         std::string());
+  vm_->ChangeSelectionMode(false);
+  if (!shown_) {
+    shown_ = true;
+    HookScanner();
+    QPointer<OrderPage> self(this);
+    lanSub_ = UDPEventManager::UpdateOrderBroadcast.Subscribe([self](const void*, const UDPEventManager::Text& status) {
+      // Raised on the thread that delivered the message.
+      if (!self) return;
+      QMetaObject::invokeMethod(
+          self.data(), [self, status] {
+            if (self) Start(self->LanUpdateAsync(status.value_or("")));
+          }, Qt::QueuedConnection);
+    });
+    PageRegistry::SetLeaveHandler([self](const QString& next) {
+      if (self) self->NavigatedFrom(next);
+    });
+  }
+  vm_->Reset(!(parameter.isValid() && parameter.toBool()));
+  UpdateTotals();
+}
+
+void OrderPage::NavigatedFrom(const QString& nextPage) {
+  if (!shown_) return;
+  shown_ = false;
+  UnhookScanner();
+  if (lanSub_) UDPEventManager::UpdateOrderBroadcast.Unsubscribe(*lanSub_);
+  lanSub_.reset();
+  if (nextPage != QLatin1String("BlankPage.qml")) CO::SendModifiedOrderDetails();
+  SetField(requestPaneOpen_, false, "requestPaneOpen");
+}
+
+QCoro::Task<> OrderPage::LanUpdateAsync(std::string orderStatus) {
+  if (orderStatus == "open") {
+    OrderManager::RefetchOrder();
+    co_return;
+  }
+  co_await ExitBlockAsync();
+}
+
+QCoro::Task<> OrderPage::ExitBlockAsync() {
+  StateManager::SetPOSState(POS_STATE::HOME);
+  co_await StateManager::BlockUI(false, std::string("Please Wait"));
+}
+
+// ---- Checks and helpers ---------------------------------------------------------------------
+
+bool OrderPage::CheckOrderValid() {
+  const std::optional<std::string> message = OrderManager::ValidateOrder();
+  if (!message || message->empty()) return true;
+  StateManager::ErrorToastEvent(message);
+  return false;
+}
+
+QCoro::Task<bool> OrderPage::EnsureSignedIn() {
+  if (StateManager::CurrentStaff()) co_return true;
+  co_return co_await DialogManager::PromptStaffPermissionDialog(PermissionType::TakeOrder, false);
+}
+
+bool OrderPage::ServerCheck() {
+  const OptString fault = CO::OrderInvalidReason();
+  if (!fault || fault->empty()) return true;
+  MarkAndScroll(fault);
+  return false;
+}
+
+void OrderPage::MarkAndScroll(const OptString& lineId) {
+  vm_->MarkDetailAsInvalid(lineId);
+  ScrollToKey(lineId);
+}
+
+void OrderPage::ScrollToKey(const OptString& key) {
+  const int index = vm_->OrderView().IndexOf(key);
+  if (index >= 0) Q_EMIT scrollToRow(index);
+}
+
+void OrderPage::SelectLastLine() {
+  const auto& rows = vm_->OrderView().Items();
+  OptString key;
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    if ((*it)->ObjectType == RowType::OrderDetails) {
+      key = (*it)->ObjectID;
+      break;
+    }
+  }
+  vm_->ToggleSelection(key);
+}
+
+void OrderPage::WriteLineToPoleDisplay(OrderTreeRowType wanted) {
+  const OrderTreeView& tree = vm_->OrderView();
+  if (tree.SelectedItemsCount() != 1) return;
+  const OrderTreeViewItem* row = tree.Find(tree.SelectedItems().front());
+  if (row && row->ObjectType == wanted) CommunicationPrinter::WritePoleDisplay(row->EnglishName, row->RightText);
+}
+
+QCoro::Task<> OrderPage::ShowNumber(std::string bigText, std::string header) {
+  auto guard = DialogManager::TryOpen();
+  if (!guard) co_return;
+  DialogRequest request;
+  request.Dialog = NoticeDialog;
+  request.Args["BigText"] = std::move(bigText);
+  request.Args["Header"] = std::move(header);
+  request.Args["SmallText"] = std::string();
+  request.Args["AutoCloseMs"] = std::to_string(NoticeAutoCloseMs);
+  // Assigned, not discarded nor initialised: this compiler destroys such an awaited answer twice.
+  DialogAnswer answer;
+  answer = co_await DialogManager::Show(std::move(request));
+}
+
+QCoro::Task<> OrderPage::ShowPlaceholder(const char* dialog) {
+  auto guard = DialogManager::TryOpen();
+  if (!guard) co_return;
+  DialogRequest request;
+  request.Dialog = dialog;
+  DialogAnswer answer;
+  answer = co_await DialogManager::Show(std::move(request));
+}
+
+QCoro::Task<Decimal> OrderPage::ReadScale() {
+  // The scale's own dialog is a placeholder for now: it reads nothing.
+  co_await ShowPlaceholder(ScaleDialog);
+  co_return Decimal(-1);
+}
+
+void OrderPage::UpdateTotals() {
+  QVariantMap t;
+  const auto order = Current();
+  const auto money = [](const Decimal& d) { return Q(DecimalUtil::ToMoney(d)); };
+  if (order) {
+    t["orderNumber"] = Q(order->GetAdjustedOrderNumber().value_or(""));
+    t["tableName"] = Q(order->TableName.value_or(""));
+    t["guests"] = order->NumOfGuest();
+    t["serverName"] = Q(order->ServerName.value_or(""));
+    t["customerName"] = Q(order->CustomerName().value_or(""));
+    t["note"] = Q(order->Note().value_or(""));
+    t["subtotal"] = money(order->SubtotalAmount());
+    t["total"] = money(order->TotalAmount());
+    QVariantList adjustments;
+    for (const auto& d : order->DiscountList)
+      if (d) adjustments.push_back(QVariantMap{{"name", Q(d->Name.value_or(""))}, {"amount", money(d->Amount)}});
+    for (const auto& s : order->SurchargeList)
+      if (s) adjustments.push_back(QVariantMap{{"name", Q(s->Name.value_or(""))}, {"amount", money(s->Amount())}});
+    for (const auto& p : order->PromotionList)
+      if (p) adjustments.push_back(QVariantMap{{"name", Q(p->Name.value_or(""))}, {"amount", money(p->Amount)}});
+    t["adjustments"] = adjustments;
+    Decimal tax;
+    for (const auto& item : order->TaxList)
+      if (item && !item->InclusiveTax) tax = tax + item->Amount;
+    t["tax"] = money(tax);
+  }
+  totals_ = t;
+  Q_EMIT totalsChanged();
+}
+
+// ---- Menu, combo, request pane, rows ---------------------------------------------------------
+
+QCoro::Task<> OrderPage::MenuItemAsync(std::string tag) {
+  if (!Current() || !CheckOrderValid()) co_return;
+  const auto item = BranchData::GetMenuItem(StringUtil::ToInt(tag));
+  if (!item) co_return;
+  if (item->IsSoldOut) {
+    const bool yes = co_await DialogManager::PromptMessageAsync(Tr("ConfirmAddSoldOutItem"), std::string("No"),
+                                                                std::string("Yes"));
+    if (!yes) co_return;
+  }
+  if (!co_await EnsureSignedIn()) co_return;
+  const int menuId = vm_->SelectedMenu() ? vm_->SelectedMenu()->Id : 0;
+  if (item->IsOpenItem) {
+    std::optional<Decimal> price;
+    {
+      ScannerOff off;
+      price = co_await DialogManager::PromptDecimalInputDialog(Tr("EnterPrice"), InputType::Money, Decimal());
+    }
+    if (price) vm_->AddToItemOrder(menuId, item->ID, *price);
+  } else if (item->UseScale) {
+    const Decimal weight = co_await ReadScale();
+    vm_->AddToItemOrder(menuId, item->ID, weight);
+  } else {
+    vm_->AddToItemOrder(menuId, item->ID, Decimal());
+  }
+  LoggingService::LogOrderEvent("Add Item: " + std::to_string(item->ID));
+  WriteLineToPoleDisplay(RowType::OrderDetails);
+}
+
+QCoro::Task<> OrderPage::ComboItemAsync(std::shared_ptr<ComboItem> choice) {
+  if (!choice || !Current()) co_return;
+  const auto item = BranchData::GetMenuItem(choice->MenuItemID);
+  if (item && item->IsSoldOut) {
+    const bool yes = co_await DialogManager::PromptMessageAsync(Tr("ConfirmAddSoldOutItem"), std::string("No"),
+                                                                std::string("Yes"));
+    if (!yes) co_return;
+  }
+  if (!co_await EnsureSignedIn()) co_return;
+  if (choice->IsOpenItem) {
+    std::optional<Decimal> price;
+    {
+      ScannerOff off;
+      price = co_await DialogManager::PromptDecimalInputDialog(Tr("EnterPrice"), InputType::Money, Decimal());
+    }
+    if (price) vm_->AddComboItemToOrder(*choice, *price);
+  } else if (choice->UseScale) {
+    const Decimal weight = co_await ReadScale();
+    vm_->AddComboItemToOrder(*choice, weight);
+  } else {
+    vm_->AddComboItemToOrder(*choice, Decimal());
+  }
+  WriteLineToPoleDisplay(RowType::ComboOrderDetail);
+}
+
+void OrderPage::CloseCombo() { vm_->LoadComboList(std::nullopt); }
+
+void OrderPage::OpenSpecialRequest() {
+  requests_.Reload();
+  SetField(requestPaneOpen_, true, "requestPaneOpen");
+}
+
+void OrderPage::CloseSpecialRequest() { SetField(requestPaneOpen_, false, "requestPaneOpen"); }
+
+void OrderPage::SpecialRequestChosen(const SpecialRequestEventArgs& e) {
+  if (!Current() || !e.Request || !e.Prefix || !CheckOrderValid()) return;
+  vm_->AddSpecialRequest(*e.Request, *e.Prefix, e.Price);
+}
+
+void OrderPage::RowTapped(const QString& tag) {
+  if (tag.isEmpty()) return;
+  vm_->ToggleSelection(tag.toStdString());
+  vm_->UpdateMenuItemSelection();
+}
+
+void OrderPage::SeatChosen(const QString& key) {
+  const OrderTreeView& tree = vm_->OrderView();
+  if (key.toStdString() == tree.SelectedSeat().value_or("")) return;
+  RowTapped(key);
+  ScrollToKey(tree.SelectedSeat());
+}
+
+// ---- Line actions ---------------------------------------------------------------------------
+
+void OrderPage::QtyUp() {
+  if (Current()) vm_->IncrementQty();
+}
+
+QCoro::Task<> OrderPage::QtyDownAsync() {
+  if (!Current()) co_return;
+  const OrderTreeView& tree = vm_->OrderView();
+  const bool allNew = std::all_of(tree.SelectedItems().begin(), tree.SelectedItems().end(), [&](const std::string& key) {
+    const OrderTreeViewItem* row = tree.Find(key);
+    return row && row->IsNew;
+  });
+  if (!allNew && !co_await DialogManager::PromptStaffPermissionDialog(PermissionType::QuantityReduction, false))
+    co_return;
+  vm_->DecrementQty();
+  vm_->UpdateMenuItemSelection();
+}
+
+QCoro::Task<> OrderPage::QtyUpdateAsync(std::string lineId) {
+  if (!Current() || !CheckOrderValid()) co_return;
+  ScannerOff off;
+  const std::optional<int32_t> qty = co_await DialogManager::PromptIntInputDialog(Tr("EnterQty"));
+  if (qty) vm_->SetItemQty(lineId, std::max(*qty, 1));
+}
+
+QCoro::Task<> OrderPage::DeleteAsync() {
+  const auto order = Current();
+  if (!order) co_return;
+  ScannerOff off;
+  OrderTreeView& tree = vm_->OrderView();
+  const auto anySelected = [&](auto&& test) {
+    return std::any_of(tree.SelectedItems().begin(), tree.SelectedItems().end(),
+                       [&](const std::string& key) { return test(tree.Find(key)); });
+  };
+  if (anySelected([&](const OrderTreeViewItem* row) { return IsSentLine(*order, row); })) {
+    if (co_await DialogManager::PromptStaffPermissionDialog(PermissionType::DeleteItem, false)) {
+      std::vector<std::string> reasons;
+      for (const auto& r : BranchData::GetVoidReasons()) reasons.push_back(r.value_or(""));
+      const OptString reason = co_await DialogManager::PromptSelectionDialog(std::move(reasons), Tr("DeleteReason"));
+      if (reason && !reason->empty()) vm_->DeleteSelectedItems(reason);
+    }
+  } else {
+    vm_->DeleteSelectedItems(std::nullopt);
+  }
+  // A discount row stands for its line's discounts: taking them off is an amount-0 discount on
+  // that line.
+  std::vector<std::string> discounted;
+  for (const std::string& key : tree.SelectedItems()) {
+    const OrderTreeViewItem* row = tree.Find(key);
+    if (row && row->ObjectType == RowType::OrderDetailsDiscount && row->ParentObjectID)
+      discounted.push_back(*row->ParentObjectID);
+  }
+  if (!discounted.empty() && co_await DialogManager::PromptStaffPermissionDialog(PermissionType::DiscountAll, false)) {
+    tree.DeselectAll();
+    for (const std::string& line : discounted) tree.SetSelected(line, true);
+    vm_->ApplyDiscount(std::nullopt, false, Decimal());
+  }
+  if (tree.SelectedItemsCount() > 0 || tree.Count() == 0) {
+    vm_->UpdateMenuItemSelection();
+  } else {
+    SelectLastLine();
+  }
+}
+
+QCoro::Task<> OrderPage::PriceOverrideAsync() {
+  if (!Current() || !CheckOrderValid()) co_return;
+  ScannerOff off;
+  if (!co_await DialogManager::PromptStaffPermissionDialog(PermissionType::PriceOverride, false)) co_return;
+  const std::optional<Decimal> price =
+      co_await DialogManager::PromptDecimalInputDialog(Tr("EnterNewPrice"), InputType::Money, Decimal());
+  if (price) vm_->PriceOverride(*price);
+}
+
+QCoro::Task<> OrderPage::DiscountAsync() {
+  const auto order = Current();
+  if (!order || !CheckOrderValid()) co_return;
+  ScannerOff off;
+  if (!co_await DialogManager::PromptStaffPermissionDialog(PermissionType::DiscountAll, false)) co_return;
+  const bool itemDiscount = vm_->OrderView().SelectedItemsCount() > 0;
+  std::vector<std::string> preselection;
+  if (!itemDiscount)
+    for (const auto& d : order->DiscountList)
+      if (d) preselection.push_back(d->Name.value_or(""));
+  const auto discount =
+      co_await DialogManager::PromptAmountPercentDialog(std::string("Discount"), 1, std::move(preselection), !itemDiscount);
+  if (discount) vm_->ApplyDiscount(discount->Name, discount->IsPercent, discount->Value);
+}
+
+QCoro::Task<> OrderPage::CompAsync() {
+  if (!Current() || !CheckOrderValid()) co_return;
+  if (!co_await DialogManager::PromptStaffPermissionDialog(PermissionType::Comp, false)) co_return;
+  vm_->ApplyComp();
+}
+
+QCoro::Task<> OrderPage::NoteAsync() {
+  const auto order = Current();
+  if (!order || !CheckOrderValid()) co_return;
+  ScannerOff off;
+  const OrderTreeView& tree = vm_->OrderView();
+  std::shared_ptr<DecimalStringEntity> note;
+  if (tree.SelectedItemsCount() == 1) {
+    const OrderTreeViewItem* row = tree.Find(tree.SelectedItems().front());
+    std::shared_ptr<Details> line;
+    if (row && row->ObjectType == RowType::OrderDetails) line = order->GetDetail(row->ObjectID);
+    else if (row && row->ObjectType == RowType::ComboOrderDetail)
+      line = order->GetComboDetail(row->ParentObjectID, row->ObjectID);
+    if (line) {
+      const std::string text = Tr("ItemRemarkText/Text");
+      note = co_await DialogManager::PromptNoteDialog(text, text, line->Note, text, line->NotePrice);
+    }
+  } else if (tree.SelectedItemsCount() == 0) {
+    const std::string text = Tr("OrderNoteText/Text");
+    note = co_await DialogManager::PromptNoteDialog(text, text, order->Note(), text);
+  } else {
+    const std::string text = Tr("ItemRemarkText/Text");
+    note = co_await DialogManager::PromptNoteDialog(text, text, std::string(), text, Decimal());
+  }
+  vm_->SetNote(note.get());
+}
+
+void OrderPage::Breakline() {
+  if (!Current() || !CheckOrderValid()) return;
+  vm_->set_Order(CO::ToggleDetailBreakLine(vm_->OrderView().SelectedItems()));
+}
+
+void OrderPage::MarkStay() {
+  if (!Current() || !CheckOrderValid()) return;
+  vm_->set_Order(CO::ToggleOrderDetailType(vm_->OrderView().SelectedItems(), std::string(OrderStrings::ORDER_TYPE_TOGO)));
+}
+
+void OrderPage::ChangeSelectMode() {
+  if (!Current() || !CheckOrderValid()) return;
+  vm_->ChangeSelectionMode();
+}
+
+// ---- Order actions --------------------------------------------------------------------------
+
+QCoro::Task<> OrderPage::SendAllAsync() {
+  if (!Current() || !CheckOrderValid()) co_return;
+  QPointer<OrderPage> self(this);
+  SetField(sendEnabled_, false, "sendEnabled");
+  struct Enable {
+    QPointer<OrderPage> page;
+    ~Enable() {
+      if (page) page->SetField(page->sendEnabled_, true, "sendEnabled");
+    }
+  } enable{self};
+  if (!ServerCheck()) co_return;
+  if (!vm_->Send()) co_return;
+  if (vm_->OrderView().IsMultiSelect()) {
+    vm_->ChangeSelectionMode(false);
+    co_return;
+  }
+  co_await StateManager::BlockUI(true, std::string("Please Wait"));
+  const auto order = Current();
+  // Named first: this compiler mishandles a conditional temporary passed to a coroutine.
+  std::string number;
+  if (order) number = order->GetAdjustedOrderNumber().value_or("");
+  co_await ShowNumber(std::move(number), std::string());
+  OrderManager::DoOrderCompleteNavigation();
+  co_await StateManager::BlockUI(false, std::string("Please Wait"));
+}
+
+QCoro::Task<> OrderPage::HoldAsync() {
+  const auto order = Current();
+  if (!order || !CheckOrderValid()) co_return;
+  if (order->GetAllDetails().empty()) {
+    StateManager::InfoToastEvent(Tr("OrderEmpty"));
+    co_return;
+  }
+  co_await StateManager::BlockUI(true, std::string("Please Wait"));
+  const OptString reply = CO::HoldOrder();
+  if (reply && !reply->empty()) {
+    co_await ShowNumber(Trim(*reply, '"'), std::string("Hold"));
+    OrderManager::DoOrderCompleteNavigation();
+  }
+  co_await StateManager::BlockUI(false, std::string("Please Wait"));
+}
+
+QCoro::Task<> OrderPage::PayAsync() {
+  const auto order = Current();
+  if (!order || !CheckOrderValid()) co_return;
+  co_await StateManager::BlockUI(true, std::string("Please Wait"));
+  const ErrorReason reason = order->DoValidation();
+  if (reason != ErrorReason::None) {
+    StateManager::ErrorToastEvent(ErrorStrings::GetErrorString(reason));
+  } else if (ServerCheck()) {
+    // Leaving the page takes the scanner off.
+    StateManager::SetPOSState(POS_STATE::PAYMENT);
+  }
+  co_await StateManager::BlockUI(false, std::string("Please Wait"));
+}
+
+QCoro::Task<> OrderPage::StaffChangeAsync() {
+  if (!Current() || !CheckOrderValid()) co_return;
+  if (!co_await DialogManager::PromptStaffPermissionDialog(PermissionType::ChangeServer, false)) co_return;
+  std::vector<std::string> names;
+  if (const auto staffs = BranchData::GetStaffs())
+    for (const auto& s : *staffs)
+      if (s) names.push_back(s->NickName.value_or(""));
+  const OptString chosen = co_await DialogManager::PromptSelectionDialog(std::move(names), std::string("Assign to Staff"));
+  if (chosen && !chosen->empty()) vm_->UpdateStaff(chosen);
+}
+
+QCoro::Task<> OrderPage::GuestUpdateAsync() {
+  const auto order = Current();
+  if (!order || !CheckOrderValid()) co_return;
+  ScannerOff off;
+  if (!co_await DialogManager::PromptStaffPermissionDialog(PermissionType::ChangeGuestNumber, false)) co_return;
+  const std::optional<int32_t> guests =
+      co_await DialogManager::PromptNumberSelectDialog(order->NumOfGuest(), 1, std::string("Number of Guests"));
+  if (guests) vm_->set_Order(CO::SetGuestNumber(*guests));
+}
+
+void OrderPage::AddSeat() {
+  const auto order = Current();
+  if (!order) return;
+  const int seats = order->NumOfGuest() + 1;
+  vm_->set_Order(CO::SetGuestNumber(seats));
+  const std::string key = std::to_string(seats);
+  vm_->OrderView().ToggleSelection(key);
+  vm_->UpdateMenuItemSelection();
+  ScrollToKey(key);
+}
+
+QCoro::Task<> OrderPage::SeatDialogAsync() {
+  const auto order = Current();
+  if (!order || !CheckOrderValid()) co_return;
+  const std::optional<int32_t> seats = co_await DialogManager::PromptSeatPreviewDialog(order->TableName, order->NumOfGuest());
+  if (seats) vm_->set_Order(CO::SetGuestNumber(*seats));
+}
+
+std::vector<std::string> OrderPage::SeatChoices(const Order& order) {
+  std::vector<std::string> choices;
+  for (const auto& seat : order.SeatList) {
+    if (!seat) continue;
+    if (seat->Seat == 0) choices.push_back("Shared");
+    else if (!seat->Name || seat->Name->empty()) choices.push_back("Seat " + std::to_string(seat->Seat));
+    else choices.push_back("Seat " + std::to_string(seat->Seat) + " - " + *seat->Name);
+  }
+  return choices;
+}
+
+QCoro::Task<> OrderPage::AssignSeatAsync() {
+  const auto order = Current();
+  if (!order || !CheckOrderValid()) co_return;
+  const OrderTreeView& tree = vm_->OrderView();
+  const bool anyLine = std::any_of(tree.SelectedItems().begin(), tree.SelectedItems().end(), [&](const std::string& key) {
+    const OrderTreeViewItem* row = tree.Find(key);
+    return row && row->ObjectType == RowType::OrderDetails;
+  });
+  if (!anyLine) {
+    vm_->set_Order(CO::SetAsOrderBySeat());
+    co_return;
+  }
+  const std::vector<std::string> choices = SeatChoices(*order);
+  const OptString chosen = co_await DialogManager::PromptSelectionDialog(choices, std::string("Select Seat"));
+  if (!chosen || chosen->empty()) co_return;
+  const auto at = std::find(choices.begin(), choices.end(), *chosen);
+  if (at == choices.end()) co_return;
+  // The seats are listed in the order's seat order, without gaps in the list: the number sent
+  // is the seat's own.
+  std::size_t index = 0;
+  for (const auto& seat : order->SeatList) {
+    if (!seat) continue;
+    if (index++ == std::size_t(at - choices.begin())) {
+      vm_->UpdateItemsToSeat(seat->Seat);
+      break;
+    }
+  }
+}
+
+QCoro::Task<OptString> OrderPage::TableChoice() {
+  const auto order = Current();
+  std::vector<std::string> tables = CO::GetTables().value_or(std::vector<std::string>{});
+  if (order && order->TableName) std::erase(tables, *order->TableName);
+  co_return co_await DialogManager::PromptSelectionDialog(std::move(tables), std::string("Select new table"));
+}
+
+QCoro::Task<> OrderPage::TableUpdateAsync() {
+  const auto order = Current();
+  if (!order || !CheckOrderValid()) co_return;
+  ScannerOff off;
+  const OptString table = co_await TableChoice();
+  if (table && !table->empty()) order->UpdateTable(table);
+  vm_->ReloadOrder();
+}
+
+QCoro::Task<> OrderPage::OrderTypeAsync() {
+  if (!Current() || !CheckOrderValid()) co_return;
+  const std::string toGo = Tr("ToGoText/Text"), pickup = Tr("PickupText/Text"), delivery = Tr("DeliveryText/Text");
+  const bool floors = !BranchData::Current()->Floors().empty();
+  const std::string fourth = Tr(floors ? "DineInText/Text" : "StayText/Text");
+  std::vector<std::string> choices{toGo, pickup, delivery, fourth};
+  const OptString chosen = co_await DialogManager::PromptSelectionDialog(std::move(choices), Tr("OrderTypeText/Text"));
+  if (!chosen || chosen->empty()) co_return;
+  if (*chosen == delivery || *chosen == pickup) {
+    const char* type = *chosen == delivery ? OrderStrings::ORDER_TYPE_DELIVERY : OrderStrings::ORDER_TYPE_PICKUP;
+    if (vm_->UpdateOrderType(std::string(type), std::nullopt)) StateManager::SetPOSState(POS_STATE::PICKUPDELIVERY);
+  } else if (*chosen == toGo) {
+    vm_->UpdateOrderType(std::string(OrderStrings::ORDER_TYPE_TOGO), std::nullopt);
+  } else if (!floors) {
+    vm_->UpdateOrderType(std::string(OrderStrings::ORDER_TYPE_STAY), std::nullopt);
+  } else {
+    const OptString table = co_await TableChoice();
+    if (table && !table->empty()) vm_->UpdateOrderType(std::string(OrderStrings::ORDER_TYPE_STAY), table);
+  }
+}
+
+QCoro::Task<> OrderPage::DelaySendAsync() {
+  if (!Current()) co_return;
+  // The delay-send panel is a placeholder for now.
+  co_await ShowPlaceholder(DelaySendDialog);
+}
+
+QCoro::Task<> OrderPage::DelaySendConfirmAsync(std::shared_ptr<Order> order) {
+  if (!order) co_return;
+  OrderManager::SetCurrentOrder(order);
+  vm_->ReloadOrder();
+  if (!ServerCheck()) co_return;
+  vm_->OrderView().DeselectAll();
+  vm_->UpdateMenuItemSelection();
+  std::vector<std::string> ids;
+  for (const auto& line : order->DetailsList())
+    if (line && line->SendStatus.value_or("") == "new" && !line->SendTime && line->ID) ids.push_back(*line->ID);
+  vm_->set_Order(CO::SendOrderDetails(ids));
+}
+
+// ---- QML ------------------------------------------------------------------------------------
+
+void OrderPage::navigatedTo(const QVariant& parameter) {
+  Guarded([&] { NavigatedTo(parameter); });
+}
+
+void OrderPage::destroyed() {
+  Guarded([&] {
+    if (!shown_) return;
+    shown_ = false;
+    UnhookScanner();
+    if (lanSub_) UDPEventManager::UpdateOrderBroadcast.Unsubscribe(*lanSub_);
+    lanSub_.reset();
+  });
+}
+
+void OrderPage::menuItemClicked(const QString& tag) { Start(MenuItemAsync(tag.toStdString())); }
+
+void OrderPage::comboItemClicked(int section, int item) {
+  Guarded([&] {
+    const auto s = vm_->ComboItemList().At(section);
+    if (!s || item < 0 || item >= int(s->Items.size())) return;
+    Start(ComboItemAsync(s->Items[std::size_t(item)]));
+  });
+}
+
+void OrderPage::closeComboClicked() {
+  Guarded([&] { CloseCombo(); });
+}
+void OrderPage::specialRequestClicked() {
+  Guarded([&] { OpenSpecialRequest(); });
+}
+void OrderPage::rowTapped(const QString& tag) {
+  Guarded([&] { RowTapped(tag); });
+}
+void OrderPage::seatChosen(const QString& key) {
+  Guarded([&] { SeatChosen(key); });
+}
+
+void OrderPage::setScreenWidth(double width) {
+  Guarded([&] { SetField(orderScreenSize_, std::max(0.0, width - OrderStrip), "orderScreenSize"); });
+}
+
+void OrderPage::action(const QString& name, const QString& tag) {
+  Guarded([&] {
+    const std::string n = name.toStdString();
+    if (n == "qtyUp") QtyUp();
+    else if (n == "qtyDown") Start(QtyDownAsync());
+    else if (n == "qtyUpdate") Start(QtyUpdateAsync(tag.toStdString()));
+    else if (n == "delete") Start(DeleteAsync());
+    else if (n == "priceOverride") Start(PriceOverrideAsync());
+    else if (n == "discount") Start(DiscountAsync());
+    else if (n == "comp") Start(CompAsync());
+    else if (n == "note") Start(NoteAsync());
+    else if (n == "breakline") Breakline();
+    else if (n == "markStay") MarkStay();
+    else if (n == "selectMode") ChangeSelectMode();
+    else if (n == "sendAll") Start(SendAllAsync());
+    else if (n == "hold") Start(HoldAsync());
+    else if (n == "pay") Start(PayAsync());
+    else if (n == "staff") Start(StaffChangeAsync());
+    else if (n == "guests") Start(GuestUpdateAsync());
+    else if (n == "addSeat") AddSeat();
+    else if (n == "seatDialog") Start(SeatDialogAsync());
+    else if (n == "assignSeat") Start(AssignSeatAsync());
+    else if (n == "table") Start(TableUpdateAsync());
+    else if (n == "orderType") Start(OrderTypeAsync());
+    else if (n == "delaySend") Start(DelaySendAsync());
+  });
+}
+
+}  // namespace velk
