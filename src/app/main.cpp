@@ -6,6 +6,7 @@
 #include "shell/core/OrderTreeHooks.h"
 #include "views/order/OrderPage.h"
 #include "views/order/OrderTreeView.h"
+#include "views/payment/PaymentPage.h"
 
 Q_IMPORT_QML_PLUGIN(VelkPosPlugin)
 
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
   // through its hook.
   velk::OrderTreeHooks::Set(velk::OrderTreeView::Shared());
   velk::RegisterOrderPages();
+  velk::RegisterPaymentPages();
   return app.Run();
 }
