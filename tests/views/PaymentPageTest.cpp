@@ -6,6 +6,8 @@
 
 #include <QCoroTask>
 
+#include <qcoro/qcorotimer.h>
+
 #include <thread>
 
 #include "data/BranchData.h"
@@ -61,11 +63,13 @@ class PaymentPageTest : public testing::OrderServerFixture {
     ASSERT_TRUE(BranchData::Load(BranchText()).Ok);
     StateManager::SetStaff(BranchData::GetStaff(ManagerID));
     StateManager::SetCurrentPOSState(POS_STATE::ORDER);
+    StateManager::SetSettleWait([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
     page = std::make_unique<PaymentPage>();
     vm = page->viewModel();
   }
   void TearDown() override {
     page.reset();
+    StateManager::SetSettleWait(nullptr);
     PageRegistry::SetLeaveHandler(nullptr);
     OrderManager::ResetForTests();
     PaymentViewModel::ResetForTests();
@@ -93,6 +97,33 @@ class PaymentPageTest : public testing::OrderServerFixture {
       return !writes.empty() && writes.back().Line1 == line1 && writes.back().Line2.value_or("") == line2;
     });
   }
+
+  // The locked order shown by the page, as the payment page is entered.
+  std::string Shown() {
+    const std::string id = Locked();
+    StateManager::SetCurrentPOSState(POS_STATE::PAYMENT);
+    page->NavigatedTo(QVariant());
+    return id;
+  }
+  // "METHOD /path" of each request since the last ClearRequests.
+  std::vector<std::string> Calls() {
+    std::vector<std::string> calls;
+    for (const auto& r : Server().Requests()) calls.push_back(r.Method + " " + r.Path);
+    return calls;
+  }
+  int Count(const std::string& call) {
+    const auto calls = Calls();
+    return int(std::count(calls.begin(), calls.end(), call));
+  }
+  std::vector<std::string> PrintPaths() const {
+    std::vector<std::string> paths;
+    for (const auto& job : companion_.PrintJobs()) paths.push_back(job.Path);
+    return paths;
+  }
+  static int Shows(const ScriptedPresenter& p, const std::string& dialog) {
+    return int(std::count_if(p.Requests.begin(), p.Requests.end(), [&](const DialogRequest& r) { return r.Dialog == dialog; }));
+  }
+  static void Run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
 
   std::unique_ptr<PaymentPage> page;
   PaymentViewModel* vm = nullptr;
@@ -188,6 +219,139 @@ TEST_F(PaymentPageTest, LanUpdateFromAnotherThreadReloadsAnOpenOrderElseGoesHome
 
   std::thread([] { UDPEventManager::UpdateOrderBroadcast.Raise(nullptr, std::string("paid")); }).join();
   EXPECT_TRUE(test::SpinUntil([] { return StateManager::CurrentPOSState() == POS_STATE::HOME; }));
+}
+
+// ---- Cash -----------------------------------------------------------------------------------
+
+TEST_F(PaymentPageTest, CashTendersPostTheirAmountAndAlwaysOpenTheDrawer) {
+  enum class Tap { Typed, Quick, Discount };
+  struct Case {
+    const char* name;
+    Tap tap;
+    bool lines;   // an order without lines has nothing due: the server refuses
+    bool rights;  // the staff member may take cash
+    bool posted, paid;
+    int drawer;
+  };
+  const Case cases[] = {
+      {"typed 5.00, part of the due amount", Tap::Typed, true, true, true, false, 1},
+      {"the first quick amount settles the order", Tap::Quick, true, true, true, true, 1},
+      {"cash discount amount", Tap::Discount, true, true, true, false, 1},
+      {"refused by the server", Tap::Typed, false, true, true, false, 1},
+      {"no permission", Tap::Typed, true, false, false, false, 0},
+  };
+  auto tips = BranchData::Current()->Tips();
+  ASSERT_TRUE(tips);
+  tips->PaymentAdjustmentMode = 1;
+  tips->CashDiscountType = 1;
+  tips->CashDiscountValue = Decimal::Parse("0.50");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrderManager::ResetForTests();
+    Server().Unlock(PosID);
+    const std::string id = Server().CreateOrder(PosID, "togo");
+    if (c.lines) Server().AddLine(id, Plain);
+    ASSERT_TRUE(CO::LockOrder(id));
+    StateManager::SetCurrentPOSState(POS_STATE::PAYMENT);
+    StateManager::SetStaff(c.rights ? BranchData::GetStaff(ManagerID) : std::make_shared<Staff>(std::string("Ann")));
+    page->NavigatedTo(QVariant());
+    const Decimal quick = vm->QuickPay().front();
+    const Decimal posted = c.tap == Tap::Typed ? Decimal::Parse("5.00")
+                           : c.tap == Tap::Quick ? quick
+                                                 : vm->CashDiscountValue();
+    const int drawerBefore = companion_.DrawerOpenings();
+    Server().ClearRequests();
+    Toasts.clear();
+    ScopedPresenter presenter;  // the permission prompt of a member without the right: closed
+
+    switch (c.tap) {
+      case Tap::Typed:
+        for (const char* key : {"5", "0", "0"}) page->numberClicked(key);
+        Run(page->CashAsync());
+        break;
+      case Tap::Quick:
+        Run(page->QuickPayAsync(quick));
+        break;
+      case Tap::Discount:
+        Run(page->CashDiscountAsync());
+        break;
+    }
+    EXPECT_EQ(Count("POST /v2/Payment/cash"), c.posted ? 1 : 0);
+    if (c.posted) {
+      const auto& request = Server().Requests().front();
+      EXPECT_NE(request.Target.find("paid_amount=" + posted.Normalized().ToString()), std::string::npos) << request.Target;
+    }
+    EXPECT_EQ(Toasts.size(), c.lines || !c.posted ? 0u : 1u);
+    EXPECT_TRUE(test::SpinUntil([&] { return companion_.DrawerOpenings() - drawerBefore >= c.drawer; }));
+    EXPECT_EQ(Shows(*presenter, PaymentPage::InvoiceClosedDialog), c.paid ? 1 : 0);
+    EXPECT_EQ(StateManager::CurrentPOSState() != POS_STATE::PAYMENT, c.paid);
+  }
+  StateManager::SetStaff(BranchData::GetStaff(ManagerID));
+}
+
+// ---- Closing --------------------------------------------------------------------------------
+
+TEST_F(PaymentPageTest, ClosingPrintsByTheReceiptSettingAndShowsTheChange) {
+  struct Case {
+    const char* name;
+    bool autoReceipt;
+    const char* extra;  // paid above the total
+    std::vector<std::string> prints;
+    int drawer;  // the tender's own opening included
+  };
+  const Case cases[] = {
+      {"automatic receipt with the drawer flag", true, "5.00", {"printv2/order-cc"}, 1},
+      {"automatic receipt, exact cash", true, "0", {"printv2/order-cc"}, 1},
+      {"no automatic receipt: the drawer again for the change", false, "5.00", {}, 2},
+      {"no automatic receipt, exact cash: no card receipts", false, "0", {}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BranchData::Current()->PrinterSetting()->AutoSalesReceipt = c.autoReceipt;
+    OrderManager::ResetForTests();
+    Server().Unlock(PosID);
+    Shown();
+    const Decimal paid = vm->AmountDue() + Decimal::Parse(c.extra);
+    const auto printsBefore = companion_.PrintJobs().size();
+    const int drawerBefore = companion_.DrawerOpenings();
+    Server().ClearRequests();
+    ScopedPresenter presenter;
+
+    Run(page->QuickPayAsync(paid));
+
+    EXPECT_EQ(Count("POST /api/Details/send/all"), 1);
+    EXPECT_EQ(Shows(*presenter, PaymentPage::InvoiceClosedDialog), 1);
+    EXPECT_TRUE(PoleShows("Change " + Money(Decimal::Parse(c.extra)), "Thank you!"));
+    EXPECT_TRUE(test::SpinUntil([&] { return companion_.DrawerOpenings() - drawerBefore == c.drawer; }));
+    if (!c.prints.empty()) EXPECT_TRUE(companion_.WaitForPrintJobs(printsBefore + c.prints.size(), std::chrono::seconds(5)));
+    auto prints = PrintPaths();
+    prints.erase(prints.begin(), prints.begin() + std::ptrdiff_t(printsBefore));
+    EXPECT_EQ(prints, c.prints);
+    EXPECT_NE(StateManager::CurrentPOSState(), POS_STATE::PAYMENT);
+    EXPECT_FALSE(DialogManager::IsDialogOpen());
+  }
+}
+
+TEST_F(PaymentPageTest, ADoubleTapOnCashClosesTheOrderOnce) {
+  Shown();
+  // The overlay stays up until released.
+  static bool held;
+  held = true;
+  StateManager::SetSettleWait([](std::chrono::milliseconds) -> QCoro::Task<> {
+    while (held) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+  });
+  ScopedPresenter presenter;
+  Server().ClearRequests();
+  const Decimal due = vm->AmountDue();
+  auto first = page->QuickPayAsync(due);
+  // The order is paid already: refused, and its check finds the closing running.
+  auto second = page->QuickPayAsync(due);
+  ASSERT_TRUE(test::SpinUntil([&] { return second.isReady(); }));
+  EXPECT_FALSE(first.isReady());
+  held = false;
+  ASSERT_TRUE(test::SpinUntil([&] { return first.isReady(); }));
+  EXPECT_EQ(Count("POST /api/Details/send/all"), 1);
+  EXPECT_EQ(Shows(*presenter, PaymentPage::InvoiceClosedDialog), 1);
 }
 
 // ---- Amounts --------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "data/BranchData.h"
 #include "model/Globals.h"
+#include "model/utils/DecimalUtil.h"
 #include "services/CommunicationOrder.h"
 #include "services/CommunicationPrinter.h"
 #include "services/UDPEventManager.h"
@@ -63,6 +64,8 @@ void PaymentPage::NavigatedTo(const QVariant&) {
   }
   vm_->Reset();
   SetPaymentFrame(QString());
+  // An order that arrives settled is closed at once.
+  Start(CheckAndHandleInvoiceClosedAsync());
   QVariantList types;
   for (const auto& type : BranchData::Current()->PaymentTypesBranch()) {
     if (!type) continue;
@@ -101,6 +104,75 @@ QCoro::Task<> PaymentPage::LanUpdateAsync(std::string orderStatus) {
 
 void PaymentPage::SetPaymentFrame(const QString& view) { SetField(paymentFrame_, view, "paymentFrame"); }
 
+// ---- Cash -----------------------------------------------------------------------------------
+
+QCoro::Task<> PaymentPage::PayCashAsync(std::optional<Decimal> amount) {
+  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::PayCash);
+  if (!allowed) co_return;
+  if (amount) vm_->SetInput(*amount);
+  vm_->MakeCashPayment();
+  CommunicationPrinter::OpenCashDrawer();
+  co_await CheckAndHandleInvoiceClosedAsync();
+}
+
+QCoro::Task<> PaymentPage::CashAsync() { return PayCashAsync(std::nullopt); }
+QCoro::Task<> PaymentPage::QuickPayAsync(Decimal amount) { return PayCashAsync(amount); }
+QCoro::Task<> PaymentPage::CashDiscountAsync() { return PayCashAsync(vm_->CashDiscountValue()); }
+
+// ---- Closing the invoice ----------------------------------------------------------------------
+
+QCoro::Task<> PaymentPage::CheckAndHandleInvoiceClosedAsync() { return CloseInvoiceAsync(true); }
+QCoro::Task<> PaymentPage::SplitSelectionClosedAsync() { return CloseInvoiceAsync(false); }
+
+QCoro::Task<> PaymentPage::CloseInvoiceAsync(bool withReceipts) {
+  const auto order = OrderManager::CurrentOrder();
+  if (!order) co_return;
+  const std::string status = order->OrderStatus.value_or("");
+  if (status != "paid" && status != "deposit") co_return;
+  auto guard = DialogManager::TryOpen();
+  if (!guard) co_return;
+  const std::string wait = "Please Wait";
+  if (withReceipts) {
+    co_await StateManager::BlockUI(true, wait);
+    PrintFinalReceipts();
+  }
+  CommunicationPrinter::WritePoleDisplay("Change " + DecimalUtil::ToMoney(order->ChangeAmount()), std::string("Thank you!"));
+  DialogRequest request;
+  request.Dialog = InvoiceClosedDialog;
+  request.Args["OrderID"] = order->ID.value_or("");
+  co_await DialogManager::Show(std::move(request));
+  if (withReceipts) co_await StateManager::BlockUI(false, wait);
+  // The next open order of the split group, in list order, or the end of this order.
+  std::shared_ptr<SimpleOrderDTO> next;
+  if (vm_->SplitOrders().size() >= 2) {
+    for (const auto& o : vm_->SplitOrders())
+      if (o && o->ID != order->ID && o->OrderStatus.value_or("") == "open") {
+        next = o;
+        break;
+      }
+  }
+  if (!next) {
+    OrderManager::DoOrderCompleteNavigation();
+    co_return;
+  }
+  CO::LockOrder(next->ID);
+  vm_->Reset();
+}
+
+void PaymentPage::PrintFinalReceipts() {
+  const auto order = OrderManager::CurrentOrder();
+  if (!order) return;
+  if (order->Origin.value_or("") != "Online Order") CO::SendOrderDetails();
+  const auto printer = BranchData::Current()->PrinterSetting();
+  const bool change = order->ChangeAmount() > Decimal();
+  if (printer && printer->AutoSalesReceipt) {
+    CommunicationPrinter::PrintOrder(order->ID, true, change);
+    return;
+  }
+  if (change) CommunicationPrinter::OpenCashDrawer();
+  CommunicationPrinter::PrintTransactions(order->ID, order->SubtotalAmount(), order->TotalTaxAmount());
+}
+
 // ---- QML ------------------------------------------------------------------------------------
 
 void PaymentPage::navigatedTo(const QVariant& parameter) {
@@ -116,6 +188,10 @@ void PaymentPage::deleteClicked() {
 }
 void PaymentPage::splitOrderSelected(const QString& id) {
   Guarded([&] { vm_->SetSelectedOrderID(id.toStdString()); });
+  Start(SplitSelectionClosedAsync());
 }
+void PaymentPage::cash() { Start(CashAsync()); }
+void PaymentPage::quickPay(const QString& amount) { Start(QuickPayAsync(Decimal::Parse(amount.toStdString()))); }
+void PaymentPage::cashDiscount() { Start(CashDiscountAsync()); }
 
 }  // namespace velk

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "model/core/Decimal.h"
 #include "model/core/Event.h"
 #include "shell/ViewModelBase.h"
 #include "views/payment/PaymentViewModel.h"
@@ -35,6 +36,8 @@ class PaymentPage : public _ViewModelBase {
  public:
   // The message shown when the page is entered without an order.
   static constexpr const char* UnknownOrder = "Unknown Order";
+  // The page's own dialog for a settled order.
+  static constexpr const char* InvoiceClosedDialog = "InvoiceClosed";
 
   explicit PaymentPage(QObject* parent = nullptr);
   ~PaymentPage() override;
@@ -55,6 +58,21 @@ class PaymentPage : public _ViewModelBase {
   // Empty collapses the frame.
   void SetPaymentFrame(const QString& view);
 
+  // ---- Cash: the keypad amount, a quick amount, or the cash-discount amount. The drawer opens
+  // after the request whatever the server answered.
+  QCoro::Task<> CashAsync();
+  QCoro::Task<> QuickPayAsync(Decimal amount);
+  QCoro::Task<> CashDiscountAsync();
+
+  // ---- Closing a settled ("paid" or "deposit") order: receipts, the change on the pole
+  // display, the invoice-closed dialog, then the next open order of the split group or the
+  // end of the order. One closing at a time: it holds the dialog guard from its check to its
+  // last step, so a second check meanwhile ends at once.
+  QCoro::Task<> CheckAndHandleInvoiceClosedAsync();
+  // The same for a split order selected in the list: no overlay and no receipts.
+  QCoro::Task<> SplitSelectionClosedAsync();
+  void PrintFinalReceipts();
+
   // ---- QML.
   Q_INVOKABLE void navigatedTo(const QVariant& parameter);
   Q_INVOKABLE void pageReady();
@@ -62,6 +80,10 @@ class PaymentPage : public _ViewModelBase {
   Q_INVOKABLE void numberClicked(const QString& digits);
   Q_INVOKABLE void deleteClicked();
   Q_INVOKABLE void splitOrderSelected(const QString& id);
+  Q_INVOKABLE void cash();
+  // `amount` as the button's value ("15").
+  Q_INVOKABLE void quickPay(const QString& amount);
+  Q_INVOKABLE void cashDiscount();
 
  Q_SIGNALS:
   void paymentTypesChanged();
@@ -69,6 +91,8 @@ class PaymentPage : public _ViewModelBase {
 
  private:
   void Unsubscribe();
+  QCoro::Task<> PayCashAsync(std::optional<Decimal> amount);
+  QCoro::Task<> CloseInvoiceAsync(bool withReceipts);
 
   PaymentViewModel* vm_;
   QVariantList paymentTypes_;

@@ -196,6 +196,7 @@ Rectangle {
                     kind: "secondary"
                     width: (cashColumn.width - 2 * Theme.grid) / 3
                     text: modelData.text
+                    onClicked: ctrl.quickPay(modelData.amount)
                 }
             }
         }
@@ -206,6 +207,7 @@ Rectangle {
                 main: true
                 width: page.vm.HasCashDiscount ? (cashColumn.width - Theme.grid) / 2 : cashColumn.width
                 text: Tr.text("Cash", Tr.revision)
+                onClicked: ctrl.cash()
             }
             VelkButton {
                 objectName: "cashDiscountButton"
@@ -214,6 +216,7 @@ Rectangle {
                 visible: page.vm.HasCashDiscount
                 width: (cashColumn.width - Theme.grid) / 2
                 text: Tr.text("PaymentCashDiscountText/Text", Tr.revision) + " " + page.vm.CashDiscountText
+                onClicked: ctrl.cashDiscount()
             }
         }
     }

@@ -114,6 +114,17 @@ void PaymentViewModel::UpdateAmountDue() {
   SetInput(amountDue_);
 }
 
+void PaymentViewModel::FinalizePayment(std::shared_ptr<Order> order) {
+  if (!order) return;
+  SetCurrentOrder(std::move(order));
+  SetInputDigits(std::string());
+  UpdateAmountDue();
+  // A settled order's pole display is written by the closing.
+  if (amountDue_ > Decimal()) WriteTotalsToPole();
+}
+
+void PaymentViewModel::MakeCashPayment() { FinalizePayment(CO::PayCash(InputAmount())); }
+
 std::string PaymentViewModel::OrderTypeName() const {
   const auto order = CurrentOrder();
   return order ? Globals::GetOrderTypeName(order->OrderType, order->TableName) : std::string();

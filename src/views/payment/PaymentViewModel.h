@@ -57,6 +57,11 @@ class PaymentViewModel : public _ViewModelBase {
   // own id is taken.
   void Reload(std::shared_ptr<Order> order);
   void UpdateAmountDue();
+  // The last step of every tender and adjustment: a returned order becomes current and the
+  // keypad shows its new amount due; none (the server refused) changes nothing.
+  void FinalizePayment(std::shared_ptr<Order> order);
+  // Cash of the keypad amount.
+  void MakeCashPayment();
   bool IsDinein() const { return isDinein_; }
   std::string OrderTypeName() const;
   OrderTreeView& OrderView() { return *tree_; }
