@@ -18,6 +18,7 @@
 #include "services/PeripheralService.h"
 #include "services/UDPEventManager.h"
 #include "shell/PageRegistry.h"
+#include "shell/ThemeManager.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/OrderTreeHooks.h"
@@ -85,7 +86,7 @@ class PaymentPageTest : public testing::OrderServerFixture {
 
   // A to-go order with one line, locked by this terminal (and current).
   std::string Locked() {
-    const std::string id = Server().CreateOrder(PosID, "togo");
+    const std::string id = Server().CreateOrder(PosID, "to go");
     Server().AddLine(id, Plain);
     EXPECT_TRUE(CO::LockOrder(id));
     return id;
@@ -183,7 +184,7 @@ TEST_F(PaymentPageTest, OnScreenAnInvalidOrUnknownOrderIsShownThenLeft) {
     OrderManager::ResetForTests();
     Server().Unlock(PosID);
     if (c.order) {
-      const std::string id = Server().CreateOrder(PosID, "togo");
+      const std::string id = Server().CreateOrder(PosID, "to go");
       if (c.lines) Server().AddLine(id, Plain);
       ASSERT_TRUE(CO::LockOrder(id));
     }
@@ -249,7 +250,7 @@ TEST_F(PaymentPageTest, CashTendersPostTheirAmountAndAlwaysOpenTheDrawer) {
     SCOPED_TRACE(c.name);
     OrderManager::ResetForTests();
     Server().Unlock(PosID);
-    const std::string id = Server().CreateOrder(PosID, "togo");
+    const std::string id = Server().CreateOrder(PosID, "to go");
     if (c.lines) Server().AddLine(id, Plain);
     ASSERT_TRUE(CO::LockOrder(id));
     StateManager::SetCurrentPOSState(POS_STATE::PAYMENT);
@@ -458,6 +459,54 @@ TEST_F(PaymentPageTest, CashDiscountIsTakenFromTheAmountDueOnlyBeforeAnyPayment)
     vm->SetCurrentOrder(OrderWith("36.02", "0", c.paid, "33.35"));
     EXPECT_EQ(vm->CashDiscountValue().Normalized().ToString(), Decimal::Parse(c.expected).Normalized().ToString());
   }
+}
+
+// ---- On screen ------------------------------------------------------------------------------
+
+class PaymentPageScreens : public PaymentPageTest {
+ protected:
+  void TearDown() override {
+    shown_.reset();
+    ThemeManager::ResetForTests();
+    PaymentPageTest::TearDown();
+  }
+  PaymentPage* Show() {
+    shown_ = std::make_unique<test::ShownPage>("PaymentPage.qml");
+    PaymentPage* shown = shown_->Root()->property("controller").value<PaymentPage*>();
+    test::SpinUntil([&] { return shown && shown->IsShown(); });
+    return shown;
+  }
+  std::unique_ptr<test::ShownPage> shown_;
+};
+
+TEST_F(PaymentPageScreens, TapsOnTheShownPageReachTheHandlers) {
+  Locked();
+  StateManager::SetCurrentPOSState(POS_STATE::PAYMENT);
+  PaymentPage* shown = Show();
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(test::SpinUntil([&] { return shown_->Find("key5") != nullptr; }));
+  shown_->Tap(shown_->Find("key5"));
+  EXPECT_TRUE(test::SpinUntil([&] { return shown->viewModel()->Input() == "05"; }));
+  ASSERT_TRUE(test::SpinUntil([&] { return shown_->Find("orderRowTap_0") != nullptr; }));
+  Server().ClearRequests();
+  shown_->Tap(shown_->Find("quickPay_0"));  // settles the order
+  EXPECT_TRUE(test::SpinUntil([&] { return Count("POST /v2/Payment/cash") == 1; }));
+}
+
+TEST_F(PaymentPageScreens, ThePaymentPage) {
+  const std::string id = Server().CreateOrder(PosID, "to go");
+  for (int item : {Plain, Plain, 1101, 1301}) Server().AddLine(id, item);
+  ASSERT_TRUE(CO::LockOrder(id));
+  auto tips = BranchData::Current()->Tips();
+  ASSERT_TRUE(tips);
+  tips->PaymentAdjustmentMode = 1;
+  tips->CashDiscountType = 0;
+  tips->CashDiscountValue = Decimal(3);
+  StateManager::SetCurrentPOSState(POS_STATE::PAYMENT);
+  ASSERT_TRUE(Show());
+  ASSERT_TRUE(test::SpinUntil([&] { return shown_->Find("orderRowTap_0") != nullptr; }));
+  test::Spin(std::chrono::milliseconds(50));
+  shown_->Screenshot("payment-page");
 }
 
 }  // namespace

@@ -24,6 +24,16 @@ void Start(QCoro::Task<> task) {
   Guarded([&] { Launch(std::move(task)); });
 }
 
+// The branch names a button's icon by its code point in hex ("E8C7"); other text is the glyph.
+QString Glyph(const OptString& unicode) {
+  const QString text = QString::fromStdString(unicode.value_or(""));
+  bool hex = false;
+  const uint code = text.toUInt(&hex, 16);
+  if (!hex || text.size() < 4 || code == 0) return text;
+  const char32_t point = code;
+  return QString::fromUcs4(&point, 1);
+}
+
 }  // namespace
 
 void RegisterPaymentPages() { PageRegistry::Register(POS_STATE::PAYMENT, QStringLiteral("PaymentPage.qml")); }
@@ -71,7 +81,7 @@ void PaymentPage::NavigatedTo(const QVariant&) {
     if (!type) continue;
     types.push_back(QVariantMap{{"typeId", int(type->TypeID)},
                                 {"name", QString::fromStdString(type->Name())},
-                                {"glyph", QString::fromStdString(type->Unicode.value_or(""))}});
+                                {"glyph", Glyph(type->Unicode)}});
   }
   paymentTypes_ = types;
   Q_EMIT paymentTypesChanged();

@@ -149,7 +149,7 @@ Rectangle {
         anchors.leftMargin: 2 * page.gap
         anchors.top: parent.top
         anchors.topMargin: 2 * page.gap
-        width: 3 * Theme.touchMain + 2 * Theme.grid
+        width: keypad.implicitWidth
         spacing: Theme.grid
         Text {
             text: Tr.text("PaymentAmountDueText/Text", Tr.revision)
@@ -180,6 +180,7 @@ Rectangle {
             }
         }
         KeypadUserControl {
+            id: keypad
             objectName: "paymentKeypad"
             onNumberClicked: function(text) { ctrl.numberClicked(text) }
             onDeleteClicked: ctrl.deleteClicked()
@@ -200,25 +201,22 @@ Rectangle {
                 }
             }
         }
-        Row {
-            spacing: Theme.grid
-            VelkButton {
+        VelkButton {
                 objectName: "cashButton"
                 main: true
-                width: page.vm.HasCashDiscount ? (cashColumn.width - Theme.grid) / 2 : cashColumn.width
+                width: cashColumn.width
                 text: Tr.text("Cash", Tr.revision)
                 onClicked: ctrl.cash()
             }
-            VelkButton {
+        VelkButton {
                 objectName: "cashDiscountButton"
                 main: true
                 kind: "secondary"
                 visible: page.vm.HasCashDiscount
-                width: (cashColumn.width - Theme.grid) / 2
+                width: cashColumn.width
                 text: Tr.text("PaymentCashDiscountText/Text", Tr.revision) + " " + page.vm.CashDiscountText
                 onClicked: ctrl.cashDiscount()
             }
-        }
     }
 
     // ---- Payment types and the split group
