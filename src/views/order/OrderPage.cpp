@@ -19,6 +19,7 @@
 #include "shell/core/Launch.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
+#include "views/order/PageListeners.h"
 #include "views/order/OrderTotals.h"
 
 namespace velk {
@@ -113,18 +114,7 @@ void OrderPage::NavigatedTo(const QVariant& parameter) {
   if (!shown_) {
     shown_ = true;
     HookScanner();
-    QPointer<OrderPage> self(this);
-    lanSub_ = UDPEventManager::UpdateOrderBroadcast.Subscribe([self](const void*, const UDPEventManager::Text& status) {
-      // Raised on the thread that delivered the message.
-      if (!self) return;
-      QMetaObject::invokeMethod(
-          self.data(), [self, status] {
-            if (self) Start(self->LanUpdateAsync(status.value_or("")));
-          }, Qt::QueuedConnection);
-    });
-    PageRegistry::SetLeaveHandler([self](const QString& next) {
-      if (self) self->NavigatedFrom(next);
-    });
+    lanSub_ = ListenWhileShown(this, &OrderPage::LanUpdateAsync, &OrderPage::NavigatedFrom);
   }
   vm_->Reset(!(parameter.isValid() && parameter.toBool()));
   UpdateTotals();

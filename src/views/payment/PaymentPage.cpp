@@ -14,6 +14,7 @@
 #include "shell/core/Launch.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
+#include "views/order/PageListeners.h"
 
 namespace velk {
 namespace {
@@ -55,18 +56,7 @@ void PaymentPage::Unsubscribe() {
 void PaymentPage::NavigatedTo(const QVariant&) {
   if (!shown_) {
     shown_ = true;
-    QPointer<PaymentPage> self(this);
-    lanSub_ = UDPEventManager::UpdateOrderBroadcast.Subscribe([self](const void*, const UDPEventManager::Text& status) {
-      // Raised on the thread that delivered the message.
-      if (!self) return;
-      QMetaObject::invokeMethod(
-          self.data(), [self, status] {
-            if (self) Start(self->LanUpdateAsync(status.value_or("")));
-          }, Qt::QueuedConnection);
-    });
-    PageRegistry::SetLeaveHandler([self](const QString& next) {
-      if (self) self->NavigatedFrom(next);
-    });
+    lanSub_ = ListenWhileShown(this, &PaymentPage::LanUpdateAsync, &PaymentPage::NavigatedFrom);
   }
   const auto order = OrderManager::CurrentOrder();
   if (order && order->SequenceNumber < 1) {
