@@ -290,6 +290,47 @@ TEST_F(PaymentPageTest, CashTendersPostTheirAmountAndAlwaysOpenTheDrawer) {
   StateManager::SetStaff(BranchData::GetStaff(ManagerID));
 }
 
+// ---- Split group ----------------------------------------------------------------------------
+
+TEST_F(PaymentPageTest, SplittingNeedsTheRightAndEveryLineSent) {
+  struct Case {
+    const char* name;
+    bool rights, sent;
+    POS_STATE state;
+    std::size_t toasts;
+  };
+  const Case cases[] = {
+      {"every line sent", true, true, POS_STATE::SPLIT, 0},
+      {"a line not sent", true, false, POS_STATE::PAYMENT, 1},
+      {"no right", false, true, POS_STATE::PAYMENT, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrderManager::ResetForTests();
+    Server().Unlock(PosID);
+    StateManager::SetStaff(BranchData::GetStaff(ManagerID));
+    Shown();
+    if (c.sent) ASSERT_TRUE(CO::SendOrderDetails());
+    vm->Reset();
+    StateManager::SetCurrentPOSState(POS_STATE::PAYMENT);
+    if (!c.rights) StateManager::SetStaff(std::make_shared<Staff>(std::string("Ann")));
+    ScopedPresenter presenter;  // a member without the right: the passcode prompt is closed
+    Toasts.clear();
+    Run(page->SplitCheckAsync());
+    EXPECT_EQ(StateManager::CurrentPOSState(), c.state);
+    EXPECT_EQ(Toasts.size(), c.toasts);
+  }
+  StateManager::SetStaff(BranchData::GetStaff(ManagerID));
+}
+
+TEST_F(PaymentPageTest, PrintAllWithoutAGroupPrintsTheOrderItself) {
+  Shown();
+  const auto before = companion_.PrintJobs().size();
+  page->PrintAllChecks();
+  ASSERT_TRUE(companion_.WaitForPrintJobs(before + 1, std::chrono::seconds(5)));
+  EXPECT_EQ(PrintPaths().back(), "printv2/order");
+}
+
 // ---- Closing --------------------------------------------------------------------------------
 
 TEST_F(PaymentPageTest, ClosingPrintsByTheReceiptSettingAndShowsTheChange) {

@@ -1,6 +1,8 @@
 #include "views/payment/PaymentPage.h"
 
 #include <QMetaObject>
+
+#include <algorithm>
 #include <QPointer>
 
 #include "data/BranchData.h"
@@ -119,6 +121,47 @@ QCoro::Task<> PaymentPage::CashAsync() { return PayCashAsync(std::nullopt); }
 QCoro::Task<> PaymentPage::QuickPayAsync(Decimal amount) { return PayCashAsync(amount); }
 QCoro::Task<> PaymentPage::CashDiscountAsync() { return PayCashAsync(vm_->CashDiscountValue()); }
 
+// ---- Split group ----------------------------------------------------------------------------
+
+QCoro::Task<> PaymentPage::SplitCheckAsync() {
+  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::SplitOrder);
+  if (!allowed) co_return;
+  const auto order = OrderManager::CurrentOrder();
+  if (!order) co_return;
+  if (order->AreAllItemsSent())
+    StateManager::SetPOSState(POS_STATE::SPLIT);
+  else
+    StateManager::ErrorToastEvent(Globals::GetTranslatedString("NotAllDishsSent"));
+}
+
+QCoro::Task<> PaymentPage::CombineCheckAsync() {
+  const auto& group = vm_->SplitOrders();
+  const bool anyPaid = std::any_of(group.begin(), group.end(), [](const std::shared_ptr<SimpleOrderDTO>& o) {
+    return o && (o->OrderStatus.value_or("") != "open" || o->PaidAmount > Decimal());
+  });
+  if (anyPaid) {
+    StateManager::InfoToastEvent(Globals::GetTranslatedString("PaidOrderLimitation"));
+    co_return;
+  }
+  const auto approver = co_await DialogManager::PromptStaffWithPermissionDialog(PermissionType::CombineOrder);
+  if (!approver) co_return;
+  std::vector<std::string> ids;
+  for (const auto& o : vm_->SplitOrders())
+    if (o) ids.push_back(o->ID.value_or(""));
+  // A refusal shows the server's toast; the page reloads what the server holds either way.
+  CO::CombineOrders(std::move(ids), approver->NickName);
+  vm_->Reset();
+}
+
+void PaymentPage::PrintAllChecks() {
+  if (vm_->SplitOrders().empty()) {
+    if (const auto order = OrderManager::CurrentOrder()) CommunicationPrinter::PrintOrder(order->ID);
+    return;
+  }
+  for (const auto& o : vm_->SplitOrders())
+    if (o) CommunicationPrinter::PrintOrder(o->ID);
+}
+
 // ---- Closing the invoice ----------------------------------------------------------------------
 
 QCoro::Task<> PaymentPage::CheckAndHandleInvoiceClosedAsync() { return CloseInvoiceAsync(true); }
@@ -189,6 +232,11 @@ void PaymentPage::deleteClicked() {
 void PaymentPage::splitOrderSelected(const QString& id) {
   Guarded([&] { vm_->SetSelectedOrderID(id.toStdString()); });
   Start(SplitSelectionClosedAsync());
+}
+void PaymentPage::splitCheck() { Start(SplitCheckAsync()); }
+void PaymentPage::combineCheck() { Start(CombineCheckAsync()); }
+void PaymentPage::printAllChecks() {
+  Guarded([&] { PrintAllChecks(); });
 }
 void PaymentPage::cash() { Start(CashAsync()); }
 void PaymentPage::quickPay(const QString& amount) { Start(QuickPayAsync(Decimal::Parse(amount.toStdString()))); }

@@ -64,6 +64,12 @@ class PaymentPage : public _ViewModelBase {
   QCoro::Task<> QuickPayAsync(Decimal amount);
   QCoro::Task<> CashDiscountAsync();
 
+  // ---- Split group: split this order (all its lines sent), combine the group (no order of it
+  // paid in any part), print every order's check.
+  QCoro::Task<> SplitCheckAsync();
+  QCoro::Task<> CombineCheckAsync();
+  void PrintAllChecks();
+
   // ---- Closing a settled ("paid" or "deposit") order: receipts, the change on the pole
   // display, the invoice-closed dialog, then the next open order of the split group or the
   // end of the order. One closing at a time: it holds the dialog guard from its check to its
@@ -84,6 +90,9 @@ class PaymentPage : public _ViewModelBase {
   // `amount` as the button's value ("15").
   Q_INVOKABLE void quickPay(const QString& amount);
   Q_INVOKABLE void cashDiscount();
+  Q_INVOKABLE void splitCheck();
+  Q_INVOKABLE void combineCheck();
+  Q_INVOKABLE void printAllChecks();
 
  Q_SIGNALS:
   void paymentTypesChanged();

@@ -245,6 +245,28 @@ Rectangle {
                 }
             }
         }
+        Row {
+            spacing: Theme.grid
+            VelkButton {
+                objectName: "splitCheckButton"
+                kind: "secondary"
+                text: Tr.text("PaymentSplitText/Text", Tr.revision)
+                onClicked: ctrl.splitCheck()
+            }
+            VelkButton {
+                objectName: "combineCheckButton"
+                kind: "secondary"
+                visible: page.vm.SplitOrderList.length > 0
+                text: Tr.text("PaymentCombineText/Text", Tr.revision)
+                onClicked: ctrl.combineCheck()
+            }
+            VelkButton {
+                objectName: "printAllChecksButton"
+                kind: "secondary"
+                text: Tr.text("PaymentPrintAllText/Text", Tr.revision)
+                onClicked: ctrl.printAllChecks()
+            }
+        }
         Text {
             visible: page.vm.SplitOrderList.length > 0
             text: Tr.text("PaymentSplitOrdersText/Text", Tr.revision)
