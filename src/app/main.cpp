@@ -8,6 +8,7 @@
 #include "views/order/OrderTreeView.h"
 #include "views/order/TakeOutDeliveryInformation.h"
 #include "views/split/SplitCheck.h"
+#include "views/payment/PaymentPage.h"
 
 Q_IMPORT_QML_PLUGIN(VelkPosPlugin)
 
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
   velk::RegisterOrderPages();
   velk::RegisterSplitPages();
   velk::RegisterTakeOutDeliveryPages();
+  velk::RegisterPaymentPages();
   return app.Run();
 }

@@ -501,6 +501,7 @@ Json OrderBook::ToJson(const Order& o) const {
   j["TaxID"] = Text(o.TaxID);
   j["TaxExempt"] = o.TaxExempt;
   j["PaidAmount"] = MoneyJson(o.Paid);
+  j["ChangeAmount"] = MoneyJson(std::max<Cents>(0, o.Paid - o.Total));
   j["CombinedOrders"] = Text(o.CombinedOrders);
   j["CustomerID"] = Text(o.CustomerID);
   j["CustomerName"] = Text(o.CustomerName);

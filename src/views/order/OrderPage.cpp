@@ -19,6 +19,8 @@
 #include "shell/core/Launch.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
+#include "views/order/PageListeners.h"
+#include "views/order/OrderTotals.h"
 
 namespace velk {
 namespace {
@@ -112,18 +114,7 @@ void OrderPage::NavigatedTo(const QVariant& parameter) {
   if (!shown_) {
     shown_ = true;
     HookScanner();
-    QPointer<OrderPage> self(this);
-    lanSub_ = UDPEventManager::UpdateOrderBroadcast.Subscribe([self](const void*, const UDPEventManager::Text& status) {
-      // Raised on the thread that delivered the message.
-      if (!self) return;
-      QMetaObject::invokeMethod(
-          self.data(), [self, status] {
-            if (self) Start(self->LanUpdateAsync(status.value_or("")));
-          }, Qt::QueuedConnection);
-    });
-    PageRegistry::SetLeaveHandler([self](const QString& next) {
-      if (self) self->NavigatedFrom(next);
-    });
+    lanSub_ = ListenWhileShown(this, &OrderPage::LanUpdateAsync, &OrderPage::NavigatedFrom);
   }
   vm_->Reset(!(parameter.isValid() && parameter.toBool()));
   UpdateTotals();
@@ -232,32 +223,7 @@ QCoro::Task<Decimal> OrderPage::ReadScale() {
 }
 
 void OrderPage::UpdateTotals() {
-  QVariantMap t;
-  const auto order = Current();
-  const auto money = [](const Decimal& d) { return Q(DecimalUtil::ToMoney(d)); };
-  if (order) {
-    t["orderNumber"] = Q(order->GetAdjustedOrderNumber().value_or(""));
-    t["tableName"] = Q(order->TableName.value_or(""));
-    t["guests"] = order->NumOfGuest();
-    t["serverName"] = Q(order->ServerName.value_or(""));
-    t["customerName"] = Q(order->CustomerName().value_or(""));
-    t["note"] = Q(order->Note().value_or(""));
-    t["subtotal"] = money(order->SubtotalAmount());
-    t["total"] = money(order->TotalAmount());
-    QVariantList adjustments;
-    for (const auto& d : order->DiscountList)
-      if (d) adjustments.push_back(QVariantMap{{"name", Q(d->Name.value_or(""))}, {"amount", money(d->Amount)}});
-    for (const auto& s : order->SurchargeList)
-      if (s) adjustments.push_back(QVariantMap{{"name", Q(s->Name.value_or(""))}, {"amount", money(s->Amount())}});
-    for (const auto& p : order->PromotionList)
-      if (p) adjustments.push_back(QVariantMap{{"name", Q(p->Name.value_or(""))}, {"amount", money(p->Amount)}});
-    t["adjustments"] = adjustments;
-    Decimal tax;
-    for (const auto& item : order->TaxList)
-      if (item && !item->InclusiveTax) tax = tax + item->Amount;
-    t["tax"] = money(tax);
-  }
-  totals_ = t;
+  totals_ = OrderTotalsMap(Current().get());
   Q_EMIT totalsChanged();
 }
 

@@ -112,107 +112,11 @@ Rectangle {
             anchors.topMargin: Theme.grid
             clip: true
             model: page.vm.OrderTree
-            delegate: Rectangle {
-                id: row
-                readonly property int index: model.index
-                readonly property bool isSeat: model.ObjectType === "OrderSeat"
-                readonly property bool isBreak: model.ObjectType === ""
-                readonly property bool isLine: model.ObjectType === "OrderDetails"
-                objectName: "orderRow_" + index
+            delegate: OrderRowDelegate {
                 width: orderList.width
-                height: isBreak ? 2 * Theme.grid : Math.max(isSeat ? 40 : Theme.touch, rowText.implicitHeight + Theme.grid)
-                // A seat header that is not selected sits on the list's own surface, so its text
-                // reads in every theme.
-                color: isSeat && !model.IsSelected ? Theme.colors.ThemeBackgroundColor
-                       : model.BackgroundColor.a > 0 ? model.BackgroundColor : "transparent"
-                Rectangle {
-                    visible: row.isBreak
-                    anchors.verticalCenter: parent.verticalCenter
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.margins: 2 * Theme.grid
-                    height: 2
-                    color: Theme.colors.BorderColor
-                }
-                Rectangle {
-                    visible: model.IsInvalid
-                    width: 4
-                    height: parent.height
-                    color: Theme.colors.AlertText
-                }
-                Column {
-                    id: rowText
-                    visible: !row.isBreak
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    anchors.leftMargin: 2 * Theme.grid + (model.Indent ? Math.max(0, model.Indent.left) : 0)
-                    anchors.rightMargin: 2 * Theme.grid
-                    Item {
-                        width: parent.width
-                        height: Math.max(left.implicitHeight, right.implicitHeight)
-                        Text {
-                            id: left
-                            anchors.left: parent.left
-                            width: row.isLine ? 36 : Math.min(implicitWidth, parent.width - right.implicitWidth - Theme.grid)
-                            text: model.LeftText
-                            elide: Text.ElideRight
-                            // On the selected row's primary colour the theme's own text colour reads best.
-                            color: model.IsSelected ? (row.isSeat ? Theme.colors.OnSecondaryText : Theme.colors.OnPrimaryText)
-                                   : row.isSeat ? Theme.colors.SecondaryTextColor
-                                   : model.ForegroundColor.a > 0 ? model.ForegroundColor : Theme.colors.PrimaryTextColor
-                            font.pixelSize: row.isSeat ? Theme.fontSmall : Theme.fontBody
-                            font.weight: row.isLine || row.isSeat ? Font.DemiBold : Font.Normal
-                        }
-                        Text {
-                            id: middle
-                            anchors.left: left.right
-                            anchors.right: right.left
-                            anchors.rightMargin: Theme.grid
-                            text: model.MiddleText
-                            elide: Text.ElideRight
-                            color: left.color
-                            font.pixelSize: row.isLine ? Theme.fontBody : Theme.fontSmall
-                            font.weight: row.isLine ? Font.DemiBold : Font.Normal
-                        }
-                        Text {
-                            id: right
-                            anchors.right: parent.right
-                            text: model.RightText
-                            color: left.color
-                            font.pixelSize: Theme.fontBody
-                            horizontalAlignment: Text.AlignRight
-                        }
-                    }
-                    Text {
-                        width: parent.width
-                        visible: text.length > 0
-                        text: model.NoteText
-                        wrapMode: Text.Wrap
-                        color: Theme.colors.SecondaryTextColor
-                        font.pixelSize: Theme.fontSmall
-                        font.italic: true
-                    }
-                    Text {
-                        visible: text.length > 0
-                        text: model.SentText
-                        color: model.SentColor.a > 0 ? model.SentColor : Theme.colors.SecondaryTextColor
-                        font.pixelSize: Theme.fontSmall
-                    }
-                }
-                Rectangle {
-                    anchors.bottom: parent.bottom
-                    width: parent.width
-                    height: 1
-                    color: Theme.colors.BorderColor
-                    visible: row.isLine || row.isSeat
-                }
-                MouseArea {
-                    objectName: "orderRowTap_" + row.index
-                    anchors.fill: parent
-                    enabled: !!model.ObjectID
-                    onClicked: ctrl.rowTapped(model.ObjectID)
-                }
+                rowModel: model
+                rowIndex: index
+                onTapped: function(key) { ctrl.rowTapped(key) }
             }
         }
 

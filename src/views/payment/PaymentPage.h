@@ -1,0 +1,113 @@
+#pragma once
+// The page of the PAYMENT state: the current order's lines and totals, the amount still due,
+// the keypad amount, the quick cash amounts, the cash-discount button, one button per payment
+// type of the branch and the orders of the split group. All state lives in the shared
+// PaymentViewModel; the page holds the handlers.
+//
+// The page listens to LAN order updates exactly while it is shown (from navigatedTo until the
+// main page switches pages).
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+#include <optional>
+#include <string>
+
+#include "model/core/Decimal.h"
+#include "model/core/Event.h"
+#include "shell/ViewModelBase.h"
+#include "views/payment/PaymentViewModel.h"
+
+namespace velk {
+
+// Maps PAYMENT to this page (the application calls it at start).
+void RegisterPaymentPages();
+
+class PaymentPage : public _ViewModelBase {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(PaymentPageController)
+  Q_PROPERTY(velk::PaymentViewModel* viewModel READ viewModel CONSTANT)
+  Q_PROPERTY(QVariantList paymentTypes READ paymentTypes NOTIFY paymentTypesChanged)
+  Q_PROPERTY(QString paymentFrame READ paymentFrame NOTIFY paymentFrameChanged)
+
+ public:
+  // The message shown when the page is entered without an order.
+  static constexpr const char* UnknownOrder = "Unknown Order";
+  // The page's own dialog for a settled order.
+  static constexpr const char* InvoiceClosedDialog = "InvoiceClosed";
+
+  explicit PaymentPage(QObject* parent = nullptr);
+  ~PaymentPage() override;
+
+  PaymentViewModel* viewModel() const { return vm_; }
+  QVariantList paymentTypes() const { return paymentTypes_; }
+  // The sub-view shown in the payment frame; empty while it is collapsed.
+  QString paymentFrame() const { return paymentFrame_; }
+  bool IsShown() const { return shown_; }
+
+  // ---- Entering and leaving.
+  void NavigatedTo(const QVariant& parameter);
+  void NavigatedFrom(const QString& nextPage);
+  // The page is on screen: the order-validity check, a message box and back when it fails.
+  QCoro::Task<> PageReadyAsync();
+  // Runs on the UI thread (the LAN event is moved there first).
+  QCoro::Task<> LanUpdateAsync(std::string orderStatus);
+  // Empty collapses the frame.
+  void SetPaymentFrame(const QString& view);
+
+  // ---- Cash: the keypad amount, a quick amount, or the cash-discount amount. The drawer opens
+  // after the request whatever the server answered.
+  QCoro::Task<> CashAsync();
+  QCoro::Task<> QuickPayAsync(Decimal amount);
+  QCoro::Task<> CashDiscountAsync();
+
+  // ---- Split group: split this order (all its lines sent), combine the group (no order of it
+  // paid in any part), print every order's check.
+  QCoro::Task<> SplitCheckAsync();
+  QCoro::Task<> CombineCheckAsync();
+  void PrintAllChecks();
+
+  // ---- Closing a settled ("paid" or "deposit") order: receipts, the change on the pole
+  // display, the invoice-closed dialog, then the next open order of the split group or the
+  // end of the order. One closing at a time: it holds the dialog guard from its check to its
+  // last step, so a second check meanwhile ends at once.
+  QCoro::Task<> CheckAndHandleInvoiceClosedAsync();
+  // The same for a split order selected in the list: no overlay and no receipts.
+  QCoro::Task<> SplitSelectionClosedAsync();
+  void PrintFinalReceipts();
+
+  // ---- QML.
+  Q_INVOKABLE void navigatedTo(const QVariant& parameter);
+  Q_INVOKABLE void pageReady();
+  Q_INVOKABLE void destroyed();
+  Q_INVOKABLE void numberClicked(const QString& digits);
+  Q_INVOKABLE void deleteClicked();
+  Q_INVOKABLE void splitOrderSelected(const QString& id);
+  Q_INVOKABLE void cash();
+  // `amount` as the button's value ("15").
+  Q_INVOKABLE void quickPay(const QString& amount);
+  Q_INVOKABLE void cashDiscount();
+  Q_INVOKABLE void splitCheck();
+  Q_INVOKABLE void combineCheck();
+  Q_INVOKABLE void printAllChecks();
+
+ Q_SIGNALS:
+  void paymentTypesChanged();
+  void paymentFrameChanged();
+
+ private:
+  void Unsubscribe();
+  QCoro::Task<> PayCashAsync(std::optional<Decimal> amount);
+  QCoro::Task<> CloseInvoiceAsync(bool withReceipts);
+
+  PaymentViewModel* vm_;
+  QVariantList paymentTypes_;
+  QString paymentFrame_;
+  bool shown_ = false;
+  std::optional<SubscriptionId> lanSub_;
+};
+
+}  // namespace velk

@@ -1,0 +1,290 @@
+import QtQuick
+import VelkPos
+
+// The payment page: the order (lines, totals, payments) on the left; the amount due, the keypad
+// amount, the keypad, the quick cash amounts, cash and the cash discount in the middle; the
+// branch's payment-type buttons and the split group's orders on the right; the payment frame
+// shows a sub-view over the middle and right columns.
+Rectangle {
+    id: page
+    property alias controller: ctrl
+    property string stateName
+    property var navigationParameter
+    readonly property var vm: ctrl.viewModel
+    readonly property var totals: vm.Totals
+    readonly property int gap: Theme.grid
+    color: Theme.colors.ThemeBackgroundColor
+
+    PaymentPageController { id: ctrl }
+    // The main page sets the navigation parameter once the page is made.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: {
+            ctrl.navigatedTo(page.navigationParameter)
+            ctrl.pageReady()
+        }
+    }
+    Component.onDestruction: ctrl.destroyed()
+
+    // ---- The order
+    Rectangle {
+        id: orderPanel
+        objectName: "paymentOrderPanel"
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: 410 - page.gap
+        color: Theme.colors.SurfaceColor
+        border.color: Theme.colors.BorderColor
+
+        Column {
+            id: orderHeader
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 2 * Theme.grid
+            spacing: Theme.grid / 2
+            Row {
+                width: parent.width
+                spacing: Theme.grid
+                Text {
+                    objectName: "paymentOrderNumberText"
+                    text: "#" + (page.totals.orderNumber || "")
+                    color: Theme.colors.PrimaryTextColor
+                    font.pixelSize: Theme.fontLarge
+                    font.weight: Font.Bold
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: page.vm.OrderTypeName
+                    color: Theme.colors.SecondaryTextColor
+                    font.pixelSize: Theme.fontBody
+                }
+            }
+            Text {
+                visible: text.length > 0
+                text: page.totals.serverName || ""
+                color: Theme.colors.SecondaryTextColor
+                font.pixelSize: Theme.fontSmall
+            }
+        }
+
+        ListView {
+            id: orderList
+            objectName: "paymentLineList"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: orderHeader.bottom
+            anchors.bottom: totalsBox.top
+            anchors.topMargin: Theme.grid
+            clip: true
+            model: page.vm.OrderTree
+            delegate: OrderRowDelegate {
+                width: orderList.width
+                rowModel: model
+                rowIndex: index
+            }
+        }
+
+        Column {
+            id: totalsBox
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 2 * Theme.grid
+            spacing: 2
+            Rectangle { width: parent.width; height: 1; color: Theme.colors.BorderColor }
+            Repeater {
+                model: [{ key: "OrderSubtotalText/Text", value: page.totals.subtotal || "" }]
+                    .concat((page.totals.adjustments || []).map(function(a) { return { name: a.name, value: a.amount } }))
+                    .concat([{ key: "OrderTaxText/Text", value: page.totals.tax || "" },
+                              { key: "OrderTotalText/Text", value: page.totals.total || "" }])
+                    .concat((page.totals.payments || []).map(function(p) { return { name: p.name, value: "-" + p.amount } }))
+                delegate: Item {
+                    required property var modelData
+                    width: totalsBox.width
+                    height: 22
+                    Text {
+                        text: modelData.key ? Tr.text(modelData.key, Tr.revision) : modelData.name
+                        color: Theme.colors.SecondaryTextColor
+                        font.pixelSize: Theme.fontSmall
+                    }
+                    Text {
+                        anchors.right: parent.right
+                        text: modelData.value
+                        color: Theme.colors.SecondaryTextColor
+                        font.pixelSize: Theme.fontSmall
+                    }
+                }
+            }
+            Item {
+                width: parent.width
+                height: 32
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Tr.text("PaymentAmountDueText/Text", Tr.revision)
+                    color: Theme.colors.PrimaryTextColor
+                    font.pixelSize: Theme.fontTitle
+                    font.weight: Font.DemiBold
+                }
+                Text {
+                    objectName: "paymentBalanceText"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: page.vm.AmountDueText
+                    color: Theme.colors.PrimaryTextColor
+                    font.pixelSize: Theme.fontTitle
+                    font.weight: Font.Bold
+                }
+            }
+        }
+    }
+
+    // ---- Amounts, keypad and cash
+    Column {
+        id: cashColumn
+        objectName: "paymentCashColumn"
+        anchors.left: orderPanel.right
+        anchors.leftMargin: 2 * page.gap
+        anchors.top: parent.top
+        anchors.topMargin: 2 * page.gap
+        width: keypad.implicitWidth
+        spacing: Theme.grid
+        Text {
+            text: Tr.text("PaymentAmountDueText/Text", Tr.revision)
+            color: Theme.colors.SecondaryTextColor
+            font.pixelSize: Theme.fontBody
+        }
+        Text {
+            objectName: "paymentAmountDueText"
+            text: page.vm.AmountDueText
+            color: Theme.colors.PrimaryTextColor
+            font.pixelSize: Theme.fontLarge
+            font.weight: Font.Bold
+        }
+        Rectangle {
+            width: parent.width
+            height: Theme.touchMain
+            radius: Theme.radius
+            color: Theme.colors.SurfaceColor
+            border.color: Theme.colors.BorderColor
+            Text {
+                objectName: "paymentInputText"
+                anchors.right: parent.right
+                anchors.rightMargin: 2 * Theme.grid
+                anchors.verticalCenter: parent.verticalCenter
+                text: page.vm.InputText
+                color: Theme.colors.PrimaryTextColor
+                font.pixelSize: Theme.fontLarge
+            }
+        }
+        KeypadUserControl {
+            id: keypad
+            objectName: "paymentKeypad"
+            onNumberClicked: function(text) { ctrl.numberClicked(text) }
+            onDeleteClicked: ctrl.deleteClicked()
+        }
+        Flow {
+            width: parent.width
+            spacing: Theme.grid
+            Repeater {
+                model: page.vm.QuickPayList
+                delegate: VelkButton {
+                    required property var modelData
+                    required property int index
+                    objectName: "quickPay_" + index
+                    kind: "secondary"
+                    width: (cashColumn.width - 2 * Theme.grid) / 3
+                    text: modelData.text
+                    onClicked: ctrl.quickPay(modelData.amount)
+                }
+            }
+        }
+        VelkButton {
+                objectName: "cashButton"
+                main: true
+                width: cashColumn.width
+                text: Tr.text("Cash", Tr.revision)
+                onClicked: ctrl.cash()
+            }
+        VelkButton {
+                objectName: "cashDiscountButton"
+                main: true
+                kind: "secondary"
+                visible: page.vm.HasCashDiscount
+                width: cashColumn.width
+                text: Tr.text("PaymentCashDiscountText/Text", Tr.revision) + " " + page.vm.CashDiscountText
+                onClicked: ctrl.cashDiscount()
+            }
+    }
+
+    // ---- Payment types and the split group
+    Column {
+        id: typeColumn
+        objectName: "paymentTypeColumn"
+        anchors.left: cashColumn.right
+        anchors.leftMargin: 2 * page.gap
+        anchors.right: parent.right
+        anchors.rightMargin: 2 * page.gap
+        anchors.top: parent.top
+        anchors.topMargin: 2 * page.gap
+        spacing: Theme.grid
+        Flow {
+            width: parent.width
+            spacing: Theme.grid
+            Repeater {
+                model: ctrl.paymentTypes
+                delegate: VelkButton {
+                    required property var modelData
+                    objectName: "paymentType_" + modelData.typeId
+                    main: true
+                    width: (typeColumn.width - Theme.grid) / 2
+                    glyph: modelData.glyph
+                    text: modelData.name
+                }
+            }
+        }
+        Row {
+            spacing: Theme.grid
+            VelkButton {
+                objectName: "splitCheckButton"
+                kind: "secondary"
+                text: Tr.text("PaymentSplitText/Text", Tr.revision)
+                onClicked: ctrl.splitCheck()
+            }
+            VelkButton {
+                objectName: "combineCheckButton"
+                kind: "secondary"
+                visible: page.vm.SplitOrderList.length > 0
+                text: Tr.text("PaymentCombineText/Text", Tr.revision)
+                onClicked: ctrl.combineCheck()
+            }
+            VelkButton {
+                objectName: "printAllChecksButton"
+                kind: "secondary"
+                text: Tr.text("PaymentPrintAllText/Text", Tr.revision)
+                onClicked: ctrl.printAllChecks()
+            }
+        }
+        Text {
+            visible: page.vm.SplitOrderList.length > 0
+            text: Tr.text("PaymentSplitOrdersText/Text", Tr.revision)
+            color: Theme.colors.SecondaryTextColor
+            font.pixelSize: Theme.fontBody
+        }
+        Repeater {
+            model: page.vm.SplitOrderList
+            delegate: ListRow {
+                required property var modelData
+                objectName: "splitOrder_" + modelData.id
+                width: typeColumn.width
+                selected: modelData.id === (page.vm.Totals.orderId || "")
+                title: "#" + modelData.number
+                detail: modelData.status
+                trailing: modelData.total
+                onClicked: ctrl.splitOrderSelected(modelData.id)
+            }
+        }
+    }
+}

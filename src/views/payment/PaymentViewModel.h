@@ -1,0 +1,135 @@
+#pragma once
+// The state of the payment page, shared by the page and its payment sub-views: the current
+// order (read from and written through the order manager), the amount still due, the keypad
+// amount, the quick cash amounts, the cash-discount amount and the orders of the order's split
+// group. One instance for the run (GetInstance); UI thread only.
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/OnlineOrders.h"
+#include "model/Order.h"
+#include "model/core/Decimal.h"
+#include "model/core/Event.h"
+#include "shell/ViewModelBase.h"
+#include "views/order/OrderTreeModel.h"
+#include "views/order/OrderTreeView.h"
+
+namespace velk {
+
+class PaymentViewModel : public _ViewModelBase {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(QObject* OrderTree READ OrderTreeObject CONSTANT)
+  Q_PROPERTY(QString AmountDueText READ AmountDueText NOTIFY AmountDueChanged)
+  Q_PROPERTY(QString InputText READ InputText NOTIFY InputChanged)
+  Q_PROPERTY(QVariantList QuickPayList READ QuickPayList NOTIFY AmountDueChanged)
+  Q_PROPERTY(QString CashDiscountText READ CashDiscountText NOTIFY CashDiscountValueChanged)
+  Q_PROPERTY(bool HasCashDiscount READ HasCashDiscount NOTIFY CashDiscountValueChanged)
+  Q_PROPERTY(QString OrderTypeName READ OrderTypeNameText NOTIFY OrderTypeNameChanged)
+  Q_PROPERTY(QVariantMap Totals READ Totals NOTIFY CurrentOrderChanged)
+  Q_PROPERTY(QVariantList SplitOrderList READ SplitOrderList NOTIFY SplitOrdersChanged)
+  Q_PROPERTY(QString SelectedOrderID READ SelectedOrderIDText NOTIFY SelectedOrderIDChanged)
+
+ public:
+  using SimpleOrders = std::vector<std::shared_ptr<SimpleOrderDTO>>;
+  static constexpr std::array<int, 5> QuickPayAmounts{5, 10, 20, 50, 100};
+  static constexpr std::size_t MaxQuickPay = 5;
+
+  static PaymentViewModel* GetInstance();
+  // A fresh instance for the next test (the old one is deleted).
+  static void ResetForTests();
+
+  // ---- The order.
+  std::shared_ptr<Order> CurrentOrder() const;
+  // None does nothing; an order becomes the order manager's current order and the amounts follow it.
+  void SetCurrentOrder(std::shared_ptr<Order> order);
+  // Renews the card reference, reads this terminal's order from the order server, goes HOME
+  // without one, writes the totals to the pole display and refills the split group.
+  void Reset();
+  // A LAN update or a sub-view's answer: none reads the order again; only the current order's
+  // own id is taken.
+  void Reload(std::shared_ptr<Order> order);
+  void UpdateAmountDue();
+  // The last step of every tender and adjustment: a returned order becomes current and the
+  // keypad shows its new amount due; none (the server refused) changes nothing.
+  void FinalizePayment(std::shared_ptr<Order> order);
+  // Cash of the keypad amount.
+  void MakeCashPayment();
+  bool IsDinein() const { return isDinein_; }
+  std::string OrderTypeName() const;
+  OrderTreeView& OrderView() { return *tree_; }
+
+  // ---- Amounts.
+  const Decimal& AmountDue() const { return amountDue_; }
+  void SetAmountDue(const Decimal& value);
+  const std::vector<Decimal>& QuickPay() const { return quickPay_; }
+  // What the cash-discount button pays; 0 when the branch gives no cash discount or the order
+  // holds a payment already.
+  Decimal CashDiscountValue() const;
+  // The reference number of the next card sale.
+  const std::string& Timestamp() const { return timestamp_; }
+  void RenewTimestamp();
+
+  // ---- Keypad (the amount as digits of cents, never empty).
+  const std::string& Input() const { return input_; }
+  void SetInputDigits(std::string digits);
+  void SetInput(const Decimal& amount);
+  void AppendToInput(const std::string& digits);
+  void DeleteInput();
+  bool IsInitial() const { return isInitial_; }
+  // The keypad amount as money.
+  Decimal InputAmount() const;
+
+  // ---- Split group.
+  const SimpleOrders& SplitOrders() const { return splitOrders_; }
+  const std::string& SelectedOrderID() const { return selectedOrderID_; }
+  // Another order of the group: locked and, when the lock held, made current by Reset.
+  void SetSelectedOrderID(const std::string& id);
+
+  // ---- QML.
+  QObject* OrderTreeObject() { return &treeModel_; }
+  QString AmountDueText() const;
+  QString InputText() const;
+  QVariantList QuickPayList() const;
+  QString CashDiscountText() const;
+  bool HasCashDiscount() const;
+  QString OrderTypeNameText() const { return QString::fromStdString(OrderTypeName()); }
+  QVariantMap Totals() const;
+  QVariantList SplitOrderList() const;
+  QString SelectedOrderIDText() const { return QString::fromStdString(selectedOrderID_); }
+
+ Q_SIGNALS:
+  void AmountDueChanged();
+  void InputChanged();
+  void CashDiscountValueChanged();
+  void OrderTypeNameChanged();
+  void CurrentOrderChanged();
+  void SplitOrdersChanged();
+  void SelectedOrderIDChanged();
+
+ private:
+  PaymentViewModel();
+  void UpdateQuickPayOptions();
+  void WriteTotalsToPole() const;
+
+  OrderTreeView* tree_;
+  OrderTreeModel treeModel_;
+  bool isDinein_ = false;
+  SimpleOrders splitOrders_;
+  std::string timestamp_;
+  std::string input_ = "0";
+  bool isInitial_ = false;
+  Decimal amountDue_;
+  std::vector<Decimal> quickPay_;
+  std::string selectedOrderID_;
+  ScopedSubscription<const void*, const std::shared_ptr<Order>&> orderChanged_;
+};
+
+}  // namespace velk
