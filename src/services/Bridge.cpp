@@ -561,7 +561,8 @@ QCoro::Task<std::shared_ptr<const BridgeResponse>> Send(std::shared_ptr<BridgeCh
     if (promise && exchange->Settle(nullptr, failure)) promise->finish();
   });
   timer.start(limit);
-  if (!co_await AwaitFinished(QCoreApplication::instance(), done)) throw BridgeError("The terminal is closing");
+  const bool finished = co_await AwaitFinished(QCoreApplication::instance(), done);
+  if (!finished) throw BridgeError("The terminal is closing");
   std::lock_guard lock(exchange->mutex);
   if (!exchange->delivered) throw BridgeError("The companion connection dropped the request");
   if (exchange->failure) std::rethrow_exception(exchange->failure);

@@ -216,7 +216,8 @@ QCoro::Task<bool> OrderManager::VoidCCTransactions() {
     co_return false;
   }
   for (const auto& transaction : transactions) {
-    if (!co_await VoidCCAsync(transaction)) co_return false;
+    const bool voided = co_await VoidCCAsync(transaction);
+    if (!voided) co_return false;
   }
   co_return true;
 }

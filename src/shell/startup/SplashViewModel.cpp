@@ -92,7 +92,8 @@ QCoro::Task<std::optional<BranchLoadResult>> RunLoad(const QObject* owner, std::
     promise->addResult(BranchLoadResult{false, std::string("no worker thread: ") + e.what()});
     promise->finish();
   }
-  if (!co_await AwaitFinished(owner, future)) co_return std::nullopt;
+  const bool finished = co_await AwaitFinished(owner, future);
+  if (!finished) co_return std::nullopt;
   co_return future.result();
 }
 

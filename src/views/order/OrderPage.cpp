@@ -238,7 +238,8 @@ QCoro::Task<> OrderPage::MenuItemAsync(std::string tag) {
                                                                 std::string("Yes"));
     if (!yes) co_return;
   }
-  if (!co_await EnsureSignedIn()) co_return;
+  const bool signedIn = co_await EnsureSignedIn();
+  if (!signedIn) co_return;
   const int menuId = vm_->SelectedMenu() ? vm_->SelectedMenu()->Id : 0;
   if (item->IsOpenItem) {
     std::optional<Decimal> price;
@@ -265,7 +266,8 @@ QCoro::Task<> OrderPage::ComboItemAsync(std::shared_ptr<ComboItem> choice) {
                                                                 std::string("Yes"));
     if (!yes) co_return;
   }
-  if (!co_await EnsureSignedIn()) co_return;
+  const bool signedIn = co_await EnsureSignedIn();
+  if (!signedIn) co_return;
   if (choice->IsOpenItem) {
     std::optional<Decimal> price;
     {
@@ -322,8 +324,10 @@ QCoro::Task<> OrderPage::QtyDownAsync() {
     const OrderTreeViewItem* row = tree.Find(key);
     return row && row->IsNew;
   });
-  if (!allNew && !co_await DialogManager::PromptStaffPermissionDialog(PermissionType::QuantityReduction, false))
-    co_return;
+  if (!allNew) {
+    const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::QuantityReduction, false);
+    if (!allowed) co_return;
+  }
   vm_->DecrementQty();
   vm_->UpdateMenuItemSelection();
 }
@@ -345,7 +349,8 @@ QCoro::Task<> OrderPage::DeleteAsync() {
                        [&](const std::string& key) { return test(tree.Find(key)); });
   };
   if (anySelected([&](const OrderTreeViewItem* row) { return IsSentLine(*order, row); })) {
-    if (co_await DialogManager::PromptStaffPermissionDialog(PermissionType::DeleteItem, false)) {
+    const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::DeleteItem, false);
+    if (allowed) {
       std::vector<std::string> reasons;
       for (const auto& r : BranchData::GetVoidReasons()) reasons.push_back(r.value_or(""));
       const OptString reason = co_await DialogManager::PromptSelectionDialog(std::move(reasons), Tr("DeleteReason"));
@@ -362,7 +367,10 @@ QCoro::Task<> OrderPage::DeleteAsync() {
     if (row && row->ObjectType == RowType::OrderDetailsDiscount && row->ParentObjectID)
       discounted.push_back(*row->ParentObjectID);
   }
-  if (!discounted.empty() && co_await DialogManager::PromptStaffPermissionDialog(PermissionType::DiscountAll, false)) {
+  bool allowed = false;
+  if (!discounted.empty())
+    allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::DiscountAll, false);
+  if (allowed) {
     tree.DeselectAll();
     for (const std::string& line : discounted) tree.SetSelected(line, true);
     vm_->ApplyDiscount(std::nullopt, false, Decimal());
@@ -377,7 +385,8 @@ QCoro::Task<> OrderPage::DeleteAsync() {
 QCoro::Task<> OrderPage::PriceOverrideAsync() {
   if (!Current() || !CheckOrderValid()) co_return;
   ScannerOff off;
-  if (!co_await DialogManager::PromptStaffPermissionDialog(PermissionType::PriceOverride, false)) co_return;
+  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::PriceOverride, false);
+  if (!allowed) co_return;
   const std::optional<Decimal> price =
       co_await DialogManager::PromptDecimalInputDialog(Tr("EnterNewPrice"), InputType::Money, Decimal());
   if (price) vm_->PriceOverride(*price);
@@ -387,7 +396,8 @@ QCoro::Task<> OrderPage::DiscountAsync() {
   const auto order = Current();
   if (!order || !CheckOrderValid()) co_return;
   ScannerOff off;
-  if (!co_await DialogManager::PromptStaffPermissionDialog(PermissionType::DiscountAll, false)) co_return;
+  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::DiscountAll, false);
+  if (!allowed) co_return;
   const bool itemDiscount = vm_->OrderView().SelectedItemsCount() > 0;
   std::vector<std::string> preselection;
   if (!itemDiscount)
@@ -507,7 +517,8 @@ QCoro::Task<> OrderPage::PayAsync() {
 
 QCoro::Task<> OrderPage::StaffChangeAsync() {
   if (!Current() || !CheckOrderValid()) co_return;
-  if (!co_await DialogManager::PromptStaffPermissionDialog(PermissionType::ChangeServer, false)) co_return;
+  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::ChangeServer, false);
+  if (!allowed) co_return;
   std::vector<std::string> names;
   if (const auto staffs = BranchData::GetStaffs())
     for (const auto& s : *staffs)
@@ -520,7 +531,8 @@ QCoro::Task<> OrderPage::GuestUpdateAsync() {
   const auto order = Current();
   if (!order || !CheckOrderValid()) co_return;
   ScannerOff off;
-  if (!co_await DialogManager::PromptStaffPermissionDialog(PermissionType::ChangeGuestNumber, false)) co_return;
+  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::ChangeGuestNumber, false);
+  if (!allowed) co_return;
   const std::optional<int32_t> guests =
       co_await DialogManager::PromptNumberSelectDialog(order->NumOfGuest(), 1, std::string("Number of Guests"));
   if (guests) vm_->set_Order(CO::SetGuestNumber(*guests));
