@@ -279,7 +279,8 @@ TEST_F(PaymentPageTest, CashTendersPostTheirAmountAndAlwaysOpenTheDrawer) {
     }
     EXPECT_EQ(Count("POST /v2/Payment/cash"), c.posted ? 1 : 0);
     if (c.posted) {
-      const auto& request = Server().Requests().front();
+      const auto requests = Server().Requests();  // a copy: the reference must not outlive it
+      const auto& request = requests.front();
       EXPECT_NE(request.Target.find("paid_amount=" + posted.Normalized().ToString()), std::string::npos) << request.Target;
     }
     EXPECT_EQ(Toasts.size(), c.lines || !c.posted ? 0u : 1u);
