@@ -797,12 +797,7 @@ class OrderPageScreens : public OrderPageTest {
     ThemeManager::ResetForTests();
     OrderPageTest::TearDown();
   }
-  OrderPage* Show() {
-    shown_ = std::make_unique<test::ShownPage>("OrderPage.qml");
-    OrderPage* shown = shown_->Root()->property("controller").value<OrderPage*>();
-    test::SpinUntil([&] { return shown && shown->IsShown(); });
-    return shown;
-  }
+  OrderPage* Show() { return test::ShowPage<OrderPage>(shown_, "OrderPage.qml"); }
   // Light, and dark through the harness.
   void Both(const QString& name, const std::function<void(OrderPage&)>& prepare = {}) {
     OrderPage* shown = Show();

@@ -512,12 +512,7 @@ class PaymentPageScreens : public PaymentPageTest {
     ThemeManager::ResetForTests();
     PaymentPageTest::TearDown();
   }
-  PaymentPage* Show() {
-    shown_ = std::make_unique<test::ShownPage>("PaymentPage.qml");
-    PaymentPage* shown = shown_->Root()->property("controller").value<PaymentPage*>();
-    test::SpinUntil([&] { return shown && shown->IsShown(); });
-    return shown;
-  }
+  PaymentPage* Show() { return test::ShowPage<PaymentPage>(shown_, "PaymentPage.qml"); }
   std::unique_ptr<test::ShownPage> shown_;
 };
 

@@ -320,7 +320,7 @@ TEST_F(TakeOutDeliveryTest, ThePageOnScreen) {
   StateManager::SetPOSState(POS_STATE::PICKUPDELIVERY, {{"OrderType", "pickup"}});
   {
     test::ShownPage shown("TakeOutDeliveryInformation.qml");
-    auto* page = shown.Root()->property("controller").value<TakeOutDeliveryInformation*>();
+    auto* page = shown.PageController<TakeOutDeliveryInformation>();
     ASSERT_TRUE(page);
     test::Spin(std::chrono::milliseconds(100));
     EXPECT_TRUE(shown.Find("branchAddressText"));
@@ -334,7 +334,7 @@ TEST_F(TakeOutDeliveryTest, ThePageOnScreen) {
                             {{"OrderType", "delivery"}, {"Phone", "5035550101"}, {"FName", ""}, {"LName", ""}});
   {
     test::ShownPage shown("TakeOutDeliveryInformation.qml");
-    auto* page = shown.Root()->property("controller").value<TakeOutDeliveryInformation*>();
+    auto* page = shown.PageController<TakeOutDeliveryInformation>();
     ASSERT_TRUE(test::SpinUntil([&] { return page->firstName() == QStringLiteral("Ann"); }));
     page->AddressBox_GotFocus();
     QCoro::waitFor(page->AddressSuggest_TextChanged("12"));
@@ -353,7 +353,7 @@ TEST_F(TakeOutDeliveryTest, ThePageOnScreen) {
   StateManager::SetPOSState(POS_STATE::PICKUPDELIVERY);
   {
     test::ShownPage shown("TakeOutDeliveryInformation.qml");
-    auto* page = shown.Root()->property("controller").value<TakeOutDeliveryInformation*>();
+    auto* page = shown.PageController<TakeOutDeliveryInformation>();
     ASSERT_TRUE(test::SpinUntil([&] { return page->remark() == QStringLiteral("Ring twice"); }));
     EXPECT_FALSE(shown.Find("pickupToggle")->isEnabled());
     shown.Screenshot("takeout-reentry");

@@ -29,6 +29,9 @@ class ShownPage {
   explicit ShownPage(const QString& file, const QVariantMap& properties = {});
   ~ShownPage();
   QQuickItem* Root() const { return root_; }
+  // The page class behind the root's "controller" property, or null.
+  template <class Controller>
+  Controller* PageController() const;
   QQuickWindow* Window() const { return window_.get(); }
   // The first descendant with that objectName (visible or not), or null.
   QQuickItem* Find(const QString& objectName) const;
@@ -42,6 +45,21 @@ class ShownPage {
   std::unique_ptr<QQuickWindow> window_;
   QQuickItem* root_ = nullptr;
 };
+
+template <class Controller>
+Controller* ShownPage::PageController() const {
+  return root_ ? root_->property("controller").value<Controller*>() : nullptr;
+}
+
+// Shows a page's QML file in `shown` and waits until its page class reports it is shown;
+// returns that page class (null when the file has none).
+template <class Page>
+Page* ShowPage(std::unique_ptr<ShownPage>& shown, const QString& file) {
+  shown = std::make_unique<ShownPage>(file);
+  Page* page = shown->PageController<Page>();
+  SpinUntil([&] { return page && page->IsShown(); });
+  return page;
+}
 
 // Counts the QML warnings seen so far (each also fails its test).
 int QmlWarningCount();
