@@ -20,16 +20,26 @@
 namespace velk {
 
 template <class T>
-class ObservedListModel final : public RecordListModelBase {
+class ObservedListModel final : public GetterRolesModel<T> {
+  using Base = GetterRolesModel<T>;
+  using Base::beginInsertRows;
+  using Base::beginRemoveRows;
+  using Base::beginResetModel;
+  using Base::dataChanged;
+  using Base::endInsertRows;
+  using Base::endRemoveRows;
+  using Base::endResetModel;
+
  public:
+  using Base::index;
   using Ptr = std::shared_ptr<T>;
-  using Getter = std::function<QVariant(const T&)>;
+  using Getter = typename Base::Getter;
   // Makes a child model for a row (parented to this model).
   using ChildMaker = std::function<QObject*(const Ptr&, QObject* parent)>;
 
-  ObservedListModel(ObservableList<Ptr>& list, std::vector<std::pair<QByteArray, Getter>> roles,
+  ObservedListModel(ObservableList<Ptr>& list, typename Base::Roles roles,
                     std::vector<std::pair<QByteArray, ChildMaker>> children = {}, QObject* parent = nullptr)
-      : RecordListModelBase(parent), list_(list), roles_(std::move(roles)), children_(std::move(children)) {
+      : Base(std::move(roles), parent), list_(list), children_(std::move(children)) {
     for (const auto& item : list_) rows_.push_back(MakeRow(item));
     sub_ = ScopedSubscription<const ListChange&>(list_.CollectionChanged, [this](const ListChange& c) { Follow(c); });
   }
@@ -40,26 +50,21 @@ class ObservedListModel final : public RecordListModelBase {
 
   int count() const override { return int(rows_.size()); }
   Ptr At(int row) const { return row >= 0 && row < count() ? rows_[std::size_t(row)].Item : nullptr; }
-  // Every row reads its values again.
-  void Refresh() {
-    if (!rows_.empty()) Q_EMIT dataChanged(index(0), index(count() - 1));
-  }
-
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.row() >= count()) return {};
     Row& row = rows_[std::size_t(index.row())];
-    const int r = role - Qt::UserRole - 1;
-    if (r >= 0 && r < int(roles_.size())) return roles_[std::size_t(r)].second(*row.Item);
-    const std::size_t c = std::size_t(r - int(roles_.size()));
-    if (r < int(roles_.size()) || c >= children_.size()) return {};
+    if (const Getter* getter = this->GetterFor(role)) return (*getter)(*row.Item);
+    // The child roles follow the getters.
+    const int c = role - Qt::UserRole - 1 - this->GetterCount();
+    if (c < 0 || c >= int(children_.size())) return {};
     if (row.Children.size() < children_.size()) row.Children.resize(children_.size());
-    if (!row.Children[c]) row.Children[c] = children_[c].second(row.Item, const_cast<ObservedListModel*>(this));
-    return QVariant::fromValue<QObject*>(row.Children[c].data());
+    auto& child = row.Children[std::size_t(c)];
+    if (!child) child = children_[std::size_t(c)].second(row.Item, const_cast<ObservedListModel*>(this));
+    return QVariant::fromValue<QObject*>(child.data());
   }
   QHash<int, QByteArray> roleNames() const override {
-    QHash<int, QByteArray> names;
-    int role = Qt::UserRole + 1;
-    for (const auto& r : roles_) names.insert(role++, r.first);
+    QHash<int, QByteArray> names = Base::roleNames();
+    int role = Qt::UserRole + 1 + this->GetterCount();
     for (const auto& c : children_) names.insert(role++, c.first);
     return names;
   }
@@ -114,11 +119,10 @@ class ObservedListModel final : public RecordListModelBase {
         break;
       }
     }
-    Q_EMIT countChanged();
+    Q_EMIT this->countChanged();
   }
 
   ObservableList<Ptr>& list_;
-  std::vector<std::pair<QByteArray, Getter>> roles_;
   std::vector<std::pair<QByteArray, ChildMaker>> children_;
   mutable std::vector<Row> rows_;  // child models are made on first use
   std::shared_ptr<const void> owner_;

@@ -34,17 +34,55 @@ class RecordListModelBase : public QAbstractListModel {
   void countChanged();
 };
 
+// Rows of records of type T with one role per named getter: role Qt::UserRole + 1 + i reads
+// getter i. The two record list models below share it.
 template <class T>
-class RecordListModel final : public RecordListModelBase {
+class GetterRolesModel : public RecordListModelBase {
  public:
-  using Ptr = std::shared_ptr<T>;
   using Getter = std::function<QVariant(const T&)>;
+  using Roles = std::vector<std::pair<QByteArray, Getter>>;
+
+  // Every row reads its values again.
+  void Refresh() {
+    if (count() > 0) Q_EMIT dataChanged(index(0), index(count() - 1));
+  }
+  QHash<int, QByteArray> roleNames() const override {
+    QHash<int, QByteArray> names;
+    for (int i = 0; i < GetterCount(); ++i) names.insert(Qt::UserRole + 1 + i, roles_[std::size_t(i)].first);
+    return names;
+  }
+
+ protected:
+  GetterRolesModel(Roles roles, QObject* parent) : RecordListModelBase(parent), roles_(std::move(roles)) {}
+  int GetterCount() const { return int(roles_.size()); }
+  // The getter of that role, or null when the role is not one of the getters.
+  const Getter* GetterFor(int role) const {
+    const int r = role - Qt::UserRole - 1;
+    return r >= 0 && r < GetterCount() ? &roles_[std::size_t(r)].second : nullptr;
+  }
+
+ private:
+  Roles roles_;
+};
+
+template <class T>
+class RecordListModel final : public GetterRolesModel<T> {
+  using Base = GetterRolesModel<T>;
+  using Base::beginInsertRows;
+  using Base::beginResetModel;
+  using Base::dataChanged;
+  using Base::endInsertRows;
+  using Base::endResetModel;
+
+ public:
+  using Base::index;
+  using Ptr = std::shared_ptr<T>;
+  using Getter = typename Base::Getter;
   // The records a row watches for their own change notifications.
   using Watch = std::function<std::vector<_VelkModelBase*>(const T&)>;
 
-  explicit RecordListModel(std::vector<std::pair<QByteArray, Getter>> roles, Watch watch = {},
-                           QObject* parent = nullptr)
-      : RecordListModelBase(parent), roles_(std::move(roles)), watch_(std::move(watch)) {}
+  explicit RecordListModel(typename Base::Roles roles, Watch watch = {}, QObject* parent = nullptr)
+      : Base(std::move(roles), parent), watch_(std::move(watch)) {}
 
   const std::vector<Ptr>& Items() const { return items_; }
   int count() const override { return int(items_.size()); }
@@ -62,7 +100,7 @@ class RecordListModel final : public RecordListModelBase {
     items_.push_back(std::move(item));
     watches_.push_back(WatchRow(*items_.back()));
     endInsertRows();
-    Q_EMIT countChanged();
+    Q_EMIT this->countChanged();
   }
   void Clear() { Reset({}); }
   // Replaces every row in one step.
@@ -72,22 +110,13 @@ class RecordListModel final : public RecordListModelBase {
     items_ = std::move(items);
     for (const auto& item : items_) watches_.push_back(WatchRow(*item));
     endResetModel();
-    Q_EMIT countChanged();
-  }
-  // Every row reads its values again.
-  void Refresh() {
-    if (!items_.empty()) Q_EMIT dataChanged(index(0), index(count() - 1));
+    Q_EMIT this->countChanged();
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
-    const int r = role - Qt::UserRole - 1;
-    if (!index.isValid() || index.row() >= count() || r < 0 || r >= int(roles_.size())) return {};
-    return roles_[r].second(*items_[index.row()]);
-  }
-  QHash<int, QByteArray> roleNames() const override {
-    QHash<int, QByteArray> names;
-    for (int i = 0; i < int(roles_.size()); ++i) names.insert(Qt::UserRole + 1 + i, roles_[i].first);
-    return names;
+    const Getter* getter = this->GetterFor(role);
+    if (!index.isValid() || index.row() >= count() || !getter) return {};
+    return (*getter)(*items_[index.row()]);
   }
 
  private:
@@ -106,7 +135,6 @@ class RecordListModel final : public RecordListModelBase {
     return subs;
   }
 
-  std::vector<std::pair<QByteArray, Getter>> roles_;
   Watch watch_;
   std::vector<Ptr> items_;
   std::vector<std::shared_ptr<Subscriptions>> watches_;
