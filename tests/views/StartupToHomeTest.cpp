@@ -13,6 +13,7 @@
 #include "model/Globals.h"
 #include "model/InstallationSettings.h"
 #include "model/LocalFolder.h"
+#include "model/SettingsFile.h"
 #include "model/core/Record.h"
 #include "services/Bridge.h"
 #include "services/CommunicationCloud.h"
@@ -54,7 +55,10 @@ TEST(StartupToHomeTest, AFreshTerminalWalksEveryStartUpStateToHome) {
   InstallationSettings settings;
   settings.Profiles["PROD"] = InstallationProfile{std::string("https://backoffice.example"), cloud.BaseUrl()};
   Installation::SetCurrentForTests(settings);
+  // A fresh terminal: no terminal file and no settings file (another test of this program may
+  // have written one into the shared folder).
   std::filesystem::remove(LocalFolder::File("terminal"));
+  std::filesystem::remove(LocalFolder::File(SettingsFile::FileName));
   Globals::ResetForTests();
   Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
   Globals::SetTerminalNameService(CommunicationOrder::TerminalNames());  // as the application does
