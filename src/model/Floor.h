@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/core/ColorParse.h"
@@ -180,6 +181,37 @@ struct PartyOrder {
     m.Field("OrderID", &P::OrderID);
     m.Computed("FormattedOrderNumber", &P::FormattedOrderNumber);
     m.Computed("SeatDuration", &P::SeatDuration);
+  }
+};
+
+// One order offered by an order picker: the order of a party with the party's tables.
+struct SimplePartyOrder {
+  OptString OrderID;
+  OptString TableName;
+  OptString ServerName;
+  OptString OrderNumber;
+  int32_t PartySize = 0;
+  bool SameParty = false;  // the order belongs to the party of the current order
+
+  SimplePartyOrder() = default;
+  SimplePartyOrder(OptString tableName, const PartyOrder& order)
+      : OrderID(order.OrderID),
+        TableName(std::move(tableName)),
+        ServerName(order.StaffName),
+        OrderNumber(order.OrderNum),
+        PartySize(order.PartySize) {}
+
+  void SetSameParty() { SameParty = true; }
+
+  template <class M>
+  static void Describe(M& m) {
+    using P = SimplePartyOrder;
+    m.Field("OrderID", &P::OrderID);
+    m.Field("TableName", &P::TableName);
+    m.Field("ServerName", &P::ServerName);
+    m.Field("OrderNumber", &P::OrderNumber);
+    m.Field("PartySize", &P::PartySize);
+    m.Field("SameParty", &P::SameParty);
   }
 };
 

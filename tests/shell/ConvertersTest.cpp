@@ -418,6 +418,7 @@ TEST_F(DataConvertersTest, NamesStaffBranchesAndDisplaySettings) {
       {"AddressDisplay", S("stay"), None, Col},
       {"SeqNumDisplay", S("stay"), None, Vis},
       {"SeqNumDisplay", I(1), None, Col},
+      {"DeliveryPlatformDisplay", I(1), None, Col},
       {"FontSizeDisplay", None, None, V(2.0)},
       {"MinHeightRequiredDisplay", None, None, V(BranchData::Current()->DisplaySettings()->MinHeightRequired)},
       {"PaymentTypeFormatter", MakeEnum(PaymentTypeID::Cash), None, T(Globals::GetPaymentTypeName(PaymentTypeID::Cash))},

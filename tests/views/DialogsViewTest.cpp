@@ -10,6 +10,7 @@
 #include "ViewsHarness.h"
 #include "data/BranchData.h"
 #include "shell/DialogsViews/DialogHost.h"
+#include "shell/DialogsViews/DialogRegistry.h"
 #include "shell/core/DialogManager.h"
 #include "standins/BranchCatalog.h"
 
@@ -240,6 +241,30 @@ TEST_F(DialogsViewTest, FrameDialogHostsAPage) {
   const DialogAnswer answer = QCoro::waitFor(std::move(chosen));
   EXPECT_FALSE(answer.Failed);
   EXPECT_EQ(answer.Data, "{\"ID\":\"B1\"}");
+}
+
+TEST_F(DialogsViewTest, ARegisteredDialogReplacesItsPlaceholder) {
+  // A screen registers its dialog by name before the layer is made (here the placeholder's own
+  // class and view stand for a screen's dialog).
+  const std::string name = DM::Names::TipsDialog;
+  DialogRegistry::Register(name, QStringLiteral("VelkPendingDialog.qml"), [name] {
+    return std::make_unique<VelkPendingDialog>(QString::fromStdString(name));
+  });
+  page_ = std::make_unique<test::ShownPage>("DialogLayer.qml");
+  host_ = page_->Root()->property("host").value<DialogHost*>();
+  DialogRegistry::ResetForTests();
+  ASSERT_TRUE(host_);
+
+  VelkDialogBase* registered = host_->Find(name);
+  ASSERT_TRUE(registered);
+  for (QObject* pending : host_->pendingDialogs()) EXPECT_NE(pending, registered);
+  ASSERT_EQ(host_->registeredDialogs().size(), 1);
+
+  auto answer = DM::PromptTipsDialog();
+  ASSERT_TRUE(WaitOpen(registered));
+  Tap("pendingClose");
+  EXPECT_FALSE(QCoro::waitFor(std::move(answer)));
+  EXPECT_FALSE(registered->isOpen());
 }
 
 TEST_F(DialogsViewTest, ALayerTornDownWhileAPromptWaitsGivesTheBusyResult) {

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QQmlEngine>
 
+#include "shell/DialogsViews/DialogRegistry.h"
+#include "shell/PageRegistry.h"
 #include "shell/core/DialogManager.h"
 
 namespace velk {
@@ -39,7 +41,14 @@ DialogHost::DialogHost(QObject* parent)
            &message_, &passcode_, &input_, &inputA_, &input2_, &selection_, &number_, &checkbox_, &comment_,
            &largeNotice_, &navigateTo_, &frame_, &dateTime_, &fromTo_})
     Add(*d);
+  for (auto& entry : DialogRegistry::Entries()) {
+    auto dialog = entry.Make ? entry.Make() : nullptr;
+    if (!dialog) continue;
+    Add(*dialog, entry.Name);
+    registered_.emplace_back(std::move(dialog), entry.QmlFile);
+  }
   for (const char* name : pendingNames) {
+    if (byName_.count(name)) continue;
     pending_.push_back(std::make_unique<VelkPendingDialog>(QString::fromLatin1(name)));
     Add(*pending_.back());
   }
@@ -50,14 +59,24 @@ DialogHost::DialogHost(QObject* parent)
 
 DialogHost::~DialogHost() { DialogPresenter::Uninstall(presenter_, previous_); }
 
-void DialogHost::Add(VelkDialogBase& dialog) {
-  byName_[dialog.dialogName().toStdString()] = &dialog;
+void DialogHost::Add(VelkDialogBase& dialog) { Add(dialog, dialog.dialogName().toStdString()); }
+
+void DialogHost::Add(VelkDialogBase& dialog, const std::string& name) {
+  byName_[name] = &dialog;
   connect(&dialog, &VelkDialogBase::isOpenChanged, this, &DialogHost::anyOpenChanged);
 }
 
 QList<QObject*> DialogHost::pendingDialogs() const {
   QList<QObject*> list;
   for (const auto& d : pending_) list.append(d.get());
+  return list;
+}
+
+QVariantList DialogHost::registeredDialogs() const {
+  QVariantList list;
+  for (const auto& [dialog, file] : registered_)
+    list.append(QVariantMap{{QStringLiteral("dialog"), QVariant::fromValue<QObject*>(dialog.get())},
+                            {QStringLiteral("source"), ModuleUrl(file)}});
   return list;
 }
 

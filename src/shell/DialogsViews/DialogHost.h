@@ -3,6 +3,7 @@
 // as the application's DialogPresenter while it exists. The layer's QML draws each instance
 // above every other layer of the shell.
 #include <QList>
+#include <QVariantList>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -34,6 +35,8 @@ class DialogHost : public QObject {
   Q_PROPERTY(velk::VelkDateTimeDialog* dateTimeDialog READ dateTimeDialog CONSTANT)
   Q_PROPERTY(velk::FromToDialog* fromToDialog READ fromToDialog CONSTANT)
   Q_PROPERTY(QList<QObject*> pendingDialogs READ pendingDialogs CONSTANT)
+  // The screens' registered dialogs: {dialog, source} for each.
+  Q_PROPERTY(QVariantList registeredDialogs READ registeredDialogs CONSTANT)
   Q_PROPERTY(bool anyOpen READ anyOpen NOTIFY anyOpenChanged)
 
  public:
@@ -55,6 +58,7 @@ class DialogHost : public QObject {
   VelkDateTimeDialog* dateTimeDialog() { return &dateTime_; }
   FromToDialog* fromToDialog() { return &fromTo_; }
   QList<QObject*> pendingDialogs() const;
+  QVariantList registeredDialogs() const;
   bool anyOpen() const;
 
   // The instance of a dialog class name, or null.
@@ -67,6 +71,7 @@ class DialogHost : public QObject {
 
  private:
   void Add(VelkDialogBase& dialog);
+  void Add(VelkDialogBase& dialog, const std::string& name);
 
   VelkMessageDialog message_;
   VelkPasscodeInputDialog passcode_;
@@ -83,6 +88,7 @@ class DialogHost : public QObject {
   VelkDateTimeDialog dateTime_;
   FromToDialog fromTo_;
   std::vector<std::unique_ptr<VelkPendingDialog>> pending_;
+  std::vector<std::pair<std::unique_ptr<VelkDialogBase>, QString>> registered_;
   std::map<std::string, VelkDialogBase*> byName_;
   std::shared_ptr<DialogPresenter> presenter_;
   std::shared_ptr<DialogPresenter> previous_;

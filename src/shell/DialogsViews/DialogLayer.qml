@@ -26,6 +26,16 @@ Item {
     VelkFrameDialog { dialog: host.frameDialog }
     VelkDateTimeDialog { dialog: host.dateTimeDialog }
     FromToDialog { dialog: host.fromToDialog }
+    // The screens' own dialogs, registered by name from the application.
+    Repeater {
+        model: host.registeredDialogs
+        Loader {
+            width: layer.width
+            height: layer.height
+            source: modelData.source
+            onLoaded: item.dialog = modelData.dialog
+        }
+    }
     Repeater {
         model: host.pendingDialogs
         VelkPendingDialog { dialog: modelData }

@@ -646,6 +646,7 @@ std::vector<Entry> BuildEntries() {
       {"AmountDisplay", &PosDisplaySetting::ShowAmount},       {"CustPhoneDisplay", &PosDisplaySetting::ShowCustPhone},
       {"AddressDisplay", &PosDisplaySetting::ShowAddress},     {"ChickInTimeDisplay", &PosDisplaySetting::ShowChickInTime},
       {"CashierDisplay", &PosDisplaySetting::ShowCashier},     {"TableNameDisplay", &PosDisplaySetting::ShowTableName},
+      {"DeliveryPlatformDisplay", &PosDisplaySetting::ShowPlatform},
   };
   for (const auto& c : columns)
     e.push_back({c.Key, [show = c.Show](const V& v, const V&) { return DisplayColumn(v, show); }});

@@ -34,7 +34,7 @@
 namespace velk {
 
 class OrderDetails;
-class SimplePartyOrder;
+struct SimplePartyOrder;
 struct Membership;
 
 // The answer of the text dialog without keypad.
