@@ -63,6 +63,8 @@ class PaymentPage : public _ViewModelBase {
   QCoro::Task<> CashAsync();
   QCoro::Task<> QuickPayAsync(Decimal amount);
   QCoro::Task<> CashDiscountAsync();
+  // The card tender (the payment-type button CreditCard).
+  QCoro::Task<> CreditAsync();
 
   // ---- Split group: split this order (all its lines sent), combine the group (no order of it
   // paid in any part), print every order's check.
