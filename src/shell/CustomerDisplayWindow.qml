@@ -2,13 +2,15 @@ import QtQuick
 import QtQuick.Window
 import VelkPos
 
-// The customer-facing window on the second display (its page comes with the payment screens).
+// The customer-facing window on the second display, showing the page registered for it.
 Window {
     width: 1366
     height: 768
     color: Theme.colors.ThemeBackgroundColor
-    PlaceholderPage {
+    Loader {
+        objectName: "customerDisplayLoader"
         anchors.fill: parent
-        stateName: "CustomerDisplay"
+        source: Pages.customerDisplaySource()
+        onLoaded: if (item.hasOwnProperty("stateName")) item.stateName = "CustomerDisplay"
     }
 }

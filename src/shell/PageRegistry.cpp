@@ -14,6 +14,11 @@ PageRegistry::LeaveHandler& Leave() {
   return handler;
 }
 
+QString& CustomerDisplayPage() {
+  static QString page;
+  return page;
+}
+
 QHash<int, QString>& Pages() {
   static QHash<int, QString> pages;
   return pages;
@@ -65,6 +70,13 @@ PageRegistry* PageRegistry::create(QQmlEngine*, QJSEngine*) {
 
 void PageRegistry::Register(POS_STATE state, const QString& page) { Pages().insert(int(state), page); }
 
+void PageRegistry::RegisterCustomerDisplay(const QString& page) { CustomerDisplayPage() = page; }
+
+QUrl PageRegistry::CustomerDisplaySource() {
+  const QString& page = CustomerDisplayPage();
+  return ModuleUrl(page.isEmpty() ? QStringLiteral("PlaceholderPage.qml") : page);
+}
+
 bool PageRegistry::IsRegistered(POS_STATE state) { return Pages().contains(int(state)); }
 
 QUrl PageRegistry::SourceFor(POS_STATE state) {
@@ -81,6 +93,7 @@ QString PageRegistry::StateName(POS_STATE state) {
 
 void PageRegistry::ResetForTests() {
   Pages().clear();
+  CustomerDisplayPage().clear();
   Leave() = nullptr;
 }
 

@@ -38,7 +38,12 @@ class PageRegistry : public QObject {
   static void SetLeaveHandler(LeaveHandler handler);
   static void RunLeaveHandler(const QString& next);
 
+  // The page of the customer-facing window; the placeholder page until a screen registers one.
+  static void RegisterCustomerDisplay(const QString& page);
+  static QUrl CustomerDisplaySource();
+
   Q_INVOKABLE QUrl sourceFor(int state) const { return SourceFor(POS_STATE(state)); }
+  Q_INVOKABLE QUrl customerDisplaySource() const { return CustomerDisplaySource(); }
   Q_INVOKABLE QString stateName(int state) const { return StateName(POS_STATE(state)); }
 
  private:

@@ -22,7 +22,19 @@ QColor Brush(std::string_view name) {
   return ThemeManager::Brush(std::string(name).c_str());
 }
 
-const char* TypeName(OrderTreeRowType type) {
+// The roles a row notification touches.
+QList<int> RolesOf(std::string_view name) {
+  using R = OrderTreeModel::Role;
+  if (name == "IsSelected") return {R::IsSelectedRole};
+  if (name == "BackgroundColor") return {R::BackgroundColorRole};
+  if (name == "ForegroundColor") return {R::ForegroundColorRole};
+  if (name == "IsInvalid") return {R::IsInvalidRole};
+  return {};
+}
+
+}  // namespace
+
+const char* OrderTreeModel::TypeName(OrderTreeRowType type) {
   switch (type) {
     case OrderTreeRowType::OrderSeat: return "OrderSeat";
     case OrderTreeRowType::OrderDetails: return "OrderDetails";
@@ -35,18 +47,6 @@ const char* TypeName(OrderTreeRowType type) {
   }
   return "";
 }
-
-// The roles a row notification touches.
-QList<int> RolesOf(std::string_view name) {
-  using R = OrderTreeModel::Role;
-  if (name == "IsSelected") return {R::IsSelectedRole};
-  if (name == "BackgroundColor") return {R::BackgroundColorRole};
-  if (name == "ForegroundColor") return {R::ForegroundColorRole};
-  if (name == "IsInvalid") return {R::IsInvalidRole};
-  return {};
-}
-
-}  // namespace
 
 OrderTreeModel::OrderTreeModel(OrderTreeView* tree, QObject* parent)
     : QAbstractListModel(parent), tree_(tree ? tree : OrderTreeView::GetInstance()), rows_(tree_->Items()) {

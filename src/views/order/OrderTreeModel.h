@@ -55,6 +55,8 @@ class OrderTreeModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
+  // The ObjectType role's text of a row kind.
+  static const char* TypeName(OrderTreeRowType type);
 
  Q_SIGNALS:
   void countChanged();
