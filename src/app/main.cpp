@@ -10,6 +10,7 @@
 #include "views/split/SplitCheck.h"
 #include "views/payment/PaymentPage.h"
 #include "views/display/CustomerFacingDisplay.h"
+#include "views/payment/PaymentDialogs.h"
 
 Q_IMPORT_QML_PLUGIN(VelkPosPlugin)
 
@@ -24,5 +25,6 @@ int main(int argc, char** argv) {
   velk::RegisterTakeOutDeliveryPages();
   velk::RegisterPaymentPages();
   velk::RegisterDisplayPages();
+  velk::RegisterPaymentDialogs();
   return app.Run();
 }

@@ -30,8 +30,9 @@ Item {
     Repeater {
         model: host.registeredDialogs
         Loader {
-            width: layer.width
-            height: layer.height
+            // (The Loader's own "layer" group would shadow the id here.)
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
             source: modelData.source
             onLoaded: item.dialog = modelData.dialog
         }

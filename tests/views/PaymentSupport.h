@@ -1,0 +1,100 @@
+#pragma once
+// The payment screens' tests: the order-server stand-in with the demo branch, the shared order
+// tree, a fresh payment view model, the busy overlay without its settle time, and every toast
+// by kind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/BranchData.h"
+#include "model/Globals.h"
+#include "services/CommunicationOrder.h"
+#include "shell/ThemeManager.h"
+#include "shell/core/DialogManager.h"
+#include "shell/core/OrderManager.h"
+#include "shell/core/OrderTreeHooks.h"
+#include "shell/core/StateManager.h"
+#include "standins/BranchCatalog.h"
+#include "support/StandinFixture.h"
+#include "views/order/OrderTreeView.h"
+#include "views/payment/PaymentViewModel.h"
+
+namespace velk::testing {
+
+class PaymentFixture : public OrderServerFixture {
+ protected:
+  static constexpr int ManagerID = 1;
+  static constexpr int Plain = 1002;  // a menu item of the demo branch
+
+  std::string BranchText() const override { return standins::BranchCatalog::DemoBranchText(); }
+
+  void SetUp() override {
+    DialogManager::ResetForTests();
+    if (!Globals::CurrentResource()) Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
+    OrderServerFixture::SetUp();
+    OrderTreeView::ResetForTests();
+    PaymentViewModel::ResetForTests();
+    previousTree_ = OrderTreeHooks::Set(OrderTreeView::Shared());
+    ASSERT_TRUE(BranchData::Load(BranchText()).Ok);
+    StateManager::SetStaff(BranchData::GetStaff(ManagerID));
+    StateManager::SetCurrentPOSState(POS_STATE::PAYMENT);
+    StateManager::SetSettleWait([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
+    StateManager::ToastEvent.Subscribe([this](const void*, NoticeType type, const std::optional<std::string>& text) {
+      if (type == NoticeType::Info) Infos.push_back(text.value_or(""));
+      if (type == NoticeType::Success) Successes.push_back(text.value_or(""));
+    });
+    vm = PaymentViewModel::GetInstance();
+  }
+  void TearDown() override {
+    StateManager::SetSettleWait(nullptr);
+    OrderManager::ResetForTests();
+    PaymentViewModel::ResetForTests();
+    OrderTreeView::ResetForTests();
+    OrderTreeHooks::Set(previousTree_);
+    BranchData::ResetForTests();
+    ThemeManager::ResetForTests();
+    OrderServerFixture::TearDown();
+    DialogManager::ResetForTests();
+  }
+
+  // A to-go order with `lines` lines of the plain item, locked by this terminal and shown by the
+  // payment view model.
+  std::string Locked(int lines = 1, const std::string& type = "to go") {
+    const std::string id = Server().CreateOrder(PosID, type);
+    for (int i = 0; i < lines; ++i) Server().AddLine(id, Plain);
+    EXPECT_TRUE(CommunicationOrder::LockOrder(id));
+    vm->Reset();
+    return id;
+  }
+  // "METHOD /path" of each request since the last ClearRequests.
+  std::vector<std::string> Calls() {
+    std::vector<std::string> calls;
+    for (const auto& r : Server().Requests()) calls.push_back(r.Method + " " + r.Path);
+    return calls;
+  }
+  int Count(const std::string& call) {
+    const auto calls = Calls();
+    return int(std::count(calls.begin(), calls.end(), call));
+  }
+  // The request of that call, last of them; fails when there is none.
+  standins::RecordedRequest Request(const std::string& call) {
+    const auto requests = Server().Requests();
+    for (auto it = requests.rbegin(); it != requests.rend(); ++it)
+      if (it->Method + " " + it->Path == call) return *it;
+    ADD_FAILURE() << "no " << call;
+    return {};
+  }
+  static std::string Tr(const char* key) { return Globals::GetTranslatedString(key); }
+
+  PaymentViewModel* vm = nullptr;
+  std::vector<std::string> Infos, Successes;
+
+ private:
+  std::shared_ptr<IOrderTree> previousTree_;
+};
+
+}  // namespace velk::testing
