@@ -32,6 +32,7 @@ class PaymentPage : public _ViewModelBase {
   Q_PROPERTY(velk::PaymentViewModel* viewModel READ viewModel CONSTANT)
   Q_PROPERTY(QVariantList paymentTypes READ paymentTypes NOTIFY paymentTypesChanged)
   Q_PROPERTY(QString paymentFrame READ paymentFrame NOTIFY paymentFrameChanged)
+  Q_PROPERTY(bool rewardRedeemEnabled READ rewardRedeemEnabled NOTIFY rewardRedeemEnabledChanged)
 
  public:
   // The message shown when the page is entered without an order.
@@ -81,6 +82,23 @@ class PaymentPage : public _ViewModelBase {
   QCoro::Task<> SplitSelectionClosedAsync();
   void PrintFinalReceipts();
 
+  // ---- Adjustments of the order: an order discount (open orders only), an order surcharge, tax
+  // exemption (not with a deposit), a promotion code (asked again while empty), redemption of a
+  // member's rewards (the button is off meanwhile), tips. Each shows the order that comes back.
+  QCoro::Task<> DiscountAsync();
+  QCoro::Task<> SurchargeAsync();
+  QCoro::Task<> TaxExemptAsync();
+  QCoro::Task<> PromotionAsync();
+  QCoro::Task<> RewardRedeemAsync();
+  QCoro::Task<> TipsAsync();
+  bool rewardRedeemEnabled() const { return rewardRedeemEnabled_; }
+  Q_INVOKABLE void discount();
+  Q_INVOKABLE void surcharge();
+  Q_INVOKABLE void taxExempt();
+  Q_INVOKABLE void promotion();
+  Q_INVOKABLE void rewardRedeem();
+  Q_INVOKABLE void tips();
+
   // ---- QML.
   Q_INVOKABLE void navigatedTo(const QVariant& parameter);
   Q_INVOKABLE void pageReady();
@@ -99,6 +117,7 @@ class PaymentPage : public _ViewModelBase {
  Q_SIGNALS:
   void paymentTypesChanged();
   void paymentFrameChanged();
+  void rewardRedeemEnabledChanged();
 
  private:
   void Unsubscribe();
@@ -110,6 +129,7 @@ class PaymentPage : public _ViewModelBase {
   QString paymentFrame_;
   bool shown_ = false;
   std::optional<SubscriptionId> lanSub_;
+  bool rewardRedeemEnabled_ = true;
 };
 
 }  // namespace velk

@@ -267,6 +267,28 @@ Rectangle {
                 onClicked: ctrl.printAllChecks()
             }
         }
+        // The adjustments of the order.
+        Flow {
+            objectName: "paymentAdjustments"
+            width: parent.width
+            spacing: Theme.grid
+            Repeater {
+                model: [{ name: "discount", key: "PaymentDiscountText/Text" },
+                        { name: "surcharge", key: "PaymentSurchargeText/Text" },
+                        { name: "taxExempt", key: "PaymentTaxExemptText/Text" },
+                        { name: "promotion", key: "PaymentPromotionText/Text" },
+                        { name: "rewardRedeem", key: "PaymentRewardText/Text" },
+                        { name: "tips", key: "PaymentTipsText/Text" }]
+                delegate: VelkButton {
+                    required property var modelData
+                    objectName: modelData.name + "Button"
+                    kind: "plain"
+                    enabled: modelData.name !== "rewardRedeem" || ctrl.rewardRedeemEnabled
+                    text: Tr.text(modelData.key, Tr.revision)
+                    onClicked: ctrl[modelData.name]()
+                }
+            }
+        }
         Text {
             visible: page.vm.SplitOrderList.length > 0
             text: Tr.text("PaymentSplitOrdersText/Text", Tr.revision)

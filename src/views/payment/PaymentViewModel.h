@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/OnlineOrders.h"
+#include "model/CreditTransactions.h"
 #include "model/Order.h"
 #include "model/core/Decimal.h"
 #include "model/core/Event.h"
@@ -65,6 +66,21 @@ class PaymentViewModel : public _ViewModelBase {
   bool IsDinein() const { return isDinein_; }
   std::string OrderTypeName() const;
   OrderTreeView& OrderView() { return *tree_; }
+
+  // ---- Adjustments (their answer becomes current; the first two also refresh the pole display).
+  // The type is "Percent" or "Amount"; an unnamed discount or surcharge gets the default name.
+  void ApplyDiscount(const OptString& name, const std::string& type, const Decimal& value);
+  void ApplySurcharge(const OptString& name, const std::string& type, const Decimal& value);
+  void MakeTaxExempt(const OptString& taxID);
+  void ApplyPromotion(const OptString& code);
+  void RemovePromotion();
+
+  // ---- The sub-views' tenders; nothing is sent for an empty number or list.
+  void MakeEBTPayment(const TransactionResponse& response, const std::string& ebtType);
+  void MakeCertificatePayment(const std::vector<int32_t>& certificateIDs);
+  void MakeCouponPayment(const std::string& couponType, const Decimal& value);
+  void MakeVoucherPayment(const OptString& voucherNumber);
+  void RemoveVoucherPayment(const OptString& voucherNumber);
 
   // ---- Amounts.
   const Decimal& AmountDue() const { return amountDue_; }
