@@ -560,6 +560,12 @@ Json OrderBook::ToJson(const Order& o) const {
   for (const auto& p : o.Payments) {
     payments.push_back({{"PaymentTime", p.Time}, {"PaymentType", p.Type}, {"OrderAmount", MoneyJson(o.Total)},
                         {"PaidAmount", MoneyJson(p.Paid)}, {"TipsAmount", MoneyJson(p.Tips)}, {"IsDeposit", p.IsDeposit}});
+    Json& written = payments.back();
+    if (!p.Note.empty()) written["PaymentTypeNote"] = p.Note;
+    if (!p.EBTType.empty()) written["EBTType"] = p.EBTType;
+    if (p.CertificateID != 0) written["CertificateID"] = p.CertificateID;
+    if (!p.Reference.empty()) written["POSReferenceNumber"] = p.Reference;
+    if (!p.CardNumber.empty()) written["CardNumber"] = p.CardNumber;
   }
   j["PaymentList"] = std::move(payments);
   j["LastModified"] = o.LastModified;

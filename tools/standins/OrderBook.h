@@ -100,6 +100,11 @@ struct Payment {
   Cents Tips = 0;
   bool IsDeposit = false;
   std::string Time;
+  // What the payment was taken with: a voucher's number, an EBT benefit ("food" or "cash"), a
+  // certificate, a card transaction's reference and card number (written only when set).
+  std::string Note, EBTType;
+  int CertificateID = 0;
+  std::string Reference, CardNumber;
 };
 
 struct Order {

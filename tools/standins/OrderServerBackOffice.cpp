@@ -31,20 +31,23 @@ Reply Quoted(const std::string& time) { return Reply::Json(Json(time).dump()); }
 
 // Books a tender on the terminal's current order: the amount due drops by it; a settled order
 // is "paid", one whose payments cover its deposit but not the whole "deposit".
-Reply Tender(Call& c, const std::string& type, Cents amount, Cents tips = 0) {
+// `annotate` fills in what the payment was taken with.
+Reply Tender(Call& c, const std::string& type, Cents amount, Cents tips = 0,
+             const std::function<void(Payment&)>& annotate = nullptr) {
   if (amount <= 0) throw Refusal(400, "The amount must be greater than 0.");
   Order& o = c.Current();
   if (o.Status != "open" && o.Status != "deposit") throw Refusal(400, "The order is " + o.Status + ".");
   c.Book.Recompute(o);
   if (o.Balance == 0) throw Refusal(400, "Nothing is due on this order.");
   o.Payments.push_back({type, amount, tips, false, c.Book.Now()});
+  if (annotate) annotate(o.Payments.back());
   c.Book.Recompute(o);
   if (o.Status == "open" && o.Deposit > 0 && o.Paid >= o.Deposit) o.Status = "deposit";
   return Changed(c, o);
 }
 
 // A card or EBT tender carries the approved transaction; the stand-in keeps it as a record.
-Reply CardTender(Call& c, const std::string& type) {
+Reply CardTender(Call& c, const std::string& type, const std::function<void(Payment&)>& annotate = nullptr) {
   Json t = c.Body();
   if (!t.is_object()) throw Refusal(400, "A card transaction was expected.");
   const auto total = t.contains("TotalAmount") ? CentsOf(t["TotalAmount"]) : std::nullopt;
@@ -54,14 +57,28 @@ Reply CardTender(Call& c, const std::string& type) {
   t["OrderID"] = o.ID;
   if (!t.contains("IsBatchClosed")) t["IsBatchClosed"] = false;
   c.Office.Transactions.push_back(t);
-  return Tender(c, type, *total - tip, tip);
+  return Tender(c, type, *total - tip, tip, annotate);
 }
 
 void AddTenderRoutes(const std::function<void(const char*, const char*, Handler)>& add) {
   add("POST", "v2/Payment/cash", [](Call& c) { return Tender(c, "cash", c.Money("paid_amount")); });
   add("POST", "v2/Payment/citcon", [](Call& c) { return Tender(c, "citcon", c.Money("paid_amount")); });
   add("POST", "v2/Payment/credit-card", [](Call& c) { return CardTender(c, "credit card"); });
-  add("POST", "v2/Payment/ebt", [](Call& c) { return CardTender(c, "ebt"); });
+  // An EBT sale is a card payment of its benefit ("food" or "cash").
+  add("POST", "v2/Payment/ebt", [](Call& c) {
+    const Json t = c.Body();
+    const auto text = [&](const char* key) {
+      const auto it = t.is_object() ? t.find(key) : t.end();
+      return it != t.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    const std::string benefit = text("EBTType");
+    if (benefit != "food" && benefit != "cash") throw Refusal(400, "The EBT benefit must be \"food\" or \"cash\".");
+    return CardTender(c, "credit", [&](Payment& p) {
+      p.EBTType = benefit;
+      p.Reference = text("POSReferenceNumber");
+      p.CardNumber = text("CardNumber");
+    });
+  });
   // Object bodies: the key each tender's record is written with, and the payment type.
   struct BodyTender {
     const char* path;
@@ -72,7 +89,6 @@ void AddTenderRoutes(const std::function<void(const char*, const char*, Handler)
   static const BodyTender bodies[] = {
       {"v2/Payment/third-party-account", "third party", "accountName", "paidAmount"},
       {"v2/Payment/house-comp", "house comp", "reason", "paidAmount"},
-      {"v2/Payment/coupon", "coupon", "couponType", "value"},
       {"v2/Payment/membership", "membership", "customerID", "paidAmount"},
       {"v2/Payment/house-account", "house account", "customerID", "paidAmount"},
       {"v2/Payment/gift-card", "gift card", "giftCardNumber", "paidAmount"},
@@ -84,23 +100,50 @@ void AddTenderRoutes(const std::function<void(const char*, const char*, Handler)
       return Tender(c, b.type, MoneyKey(body, b.amount).value_or(0));
     });
   }
+  // A coupon of an amount pays it; a "Percent" coupon pays that fraction of what is due.
+  add("POST", "v2/Payment/coupon", [](Call& c) {
+    const Json body = c.Body();
+    Key(body, "couponType");
+    const std::string kind = TextKey(body, "couponType").value_or("");
+    const Cents value = MoneyKey(body, "value").value_or(0);
+    if (kind != "Percent") return Tender(c, "coupon", value);
+    Order& o = c.Current();
+    c.Book.Recompute(o);
+    return Tender(c, "coupon", ApplyRate(o.Balance, value, 100));
+  });
+  // The posted set is the order's whole set of certificates: it replaces the ones paid before
+  // (a deposit paid by certificate stays). Each pays its face value.
   add("POST", "v2/Payment/certificate", [](Call& c) {
     const Json body = c.Body();
     const Json& ids = Key(body, "certificates");
     Key(body, "staff");
     if (!ids.is_array() || ids.empty()) throw Refusal(400, "No certificates were given.");
-    return Tender(c, "certificate", Cents(1000) * Cents(ids.size()));  // 10.00 each
+    std::vector<Payment> set;
+    for (const auto& id : ids) {
+      const int certificate = id.is_number_integer() ? id.get<int>() : 0;
+      const auto face = c.Office.CertificateAmounts.find(certificate);
+      if (face == c.Office.CertificateAmounts.end()) throw Refusal(404, "No certificate " + id.dump() + ".");
+      Payment p{"certificate", face->second, 0, false, c.Book.Now()};
+      p.CertificateID = certificate;
+      set.push_back(std::move(p));
+    }
+    Order& o = c.Current();
+    if (o.Status != "open" && o.Status != "deposit") throw Refusal(400, "The order is " + o.Status + ".");
+    std::erase_if(o.Payments, [](const Payment& p) { return p.Type == "certificate" && !p.IsDeposit; });
+    o.Payments.insert(o.Payments.end(), set.begin(), set.end());
+    c.Book.Recompute(o);
+    return Changed(c, o);
   });
   add("POST", "v2/Payment/voucher", [](Call& c) {
     const std::string voucher = c.Required("voucher").value_or("");
     if (!c.Office.Vouchers.count(voucher)) throw Refusal(404, "The voucher " + voucher + " is not valid.");
-    return Tender(c, "voucher " + voucher, 500);
+    return Tender(c, "voucher", 500, 0, [&](Payment& p) { p.Note = voucher; });
   });
   add("DELETE", "v2/Payment/voucher", [](Call& c) {
-    const std::string type = "voucher " + c.Required("voucher").value_or("");
+    const std::string voucher = c.Required("voucher").value_or("");
     Order& o = c.Current();
     const auto before = o.Payments.size();
-    std::erase_if(o.Payments, [&](const Payment& p) { return p.Type == type; });
+    std::erase_if(o.Payments, [&](const Payment& p) { return p.Type == "voucher" && p.Note == voucher; });
     if (o.Payments.size() == before) throw Refusal(404, "The voucher is not on this order.");
     if (o.Status == "paid") o.Status = "open";
     return Changed(c, o);
@@ -814,6 +857,13 @@ void AddTransactionRoutes(const std::function<void(const char*, const char*, Han
     const Cents sale = CentsOf(t.value("SaleAmount", Json(0))).value_or(0);
     t["TipAmount"] = MoneyJson(tip);
     t["TotalAmount"] = MoneyJson(sale + tip);
+    // The order's payment of that transaction carries the tip too.
+    const std::string reference = c.Required("transaction_id").value_or("");
+    if (Order* o = c.Book.Find(TextOf(t, "OrderID"))) {
+      for (auto& p : o->Payments)
+        if (!reference.empty() && p.Reference == reference) p.Tips = tip;
+      c.Book.Recompute(*o);
+    }
     return JsonReply(t);
   });
   add("POST", "api/CreditCard/tip/mark-adjusted", [](Call& c) {

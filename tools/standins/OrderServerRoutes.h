@@ -68,6 +68,8 @@ struct BackOffice {
   std::map<std::string, std::string> OnlineStatus;  // external order id -> status
   std::map<std::string, std::string> TerminalNames;  // computer name -> display name
   std::set<std::string> Vouchers{"V-100", "V-200"};
+  // Face values of the cloud's certificates, by id.
+  std::map<int, Cents> CertificateAmounts{{1, 2500}, {2, 5000}};
   OptText LastBatchClose, LastCloseOut;
   std::string LastSync = "2024-05-01T06:00:00";
   int Invalidations = 0, FloorInvalidations = 0;

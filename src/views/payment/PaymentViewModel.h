@@ -77,7 +77,8 @@ class PaymentViewModel : public _ViewModelBase {
 
   // ---- The sub-views' tenders; nothing is sent for an empty number or list.
   void MakeEBTPayment(const TransactionResponse& response, const std::string& ebtType);
-  void MakeCertificatePayment(const std::vector<int32_t>& certificateIDs);
+  // False only when the server refused the certificates.
+  bool MakeCertificatePayment(const std::vector<int32_t>& certificateIDs);
   void MakeCouponPayment(const std::string& couponType, const Decimal& value);
   void MakeVoucherPayment(const OptString& voucherNumber);
   void RemoveVoucherPayment(const OptString& voucherNumber);

@@ -11,9 +11,12 @@ void PaymentViewModel::MakeEBTPayment(const TransactionResponse& response, const
   FinalizePayment(CO::PayEBT(CreditTransactionNew(response, ebtType)));
 }
 
-void PaymentViewModel::MakeCertificatePayment(const std::vector<int32_t>& certificateIDs) {
-  if (certificateIDs.empty()) return;
-  FinalizePayment(CO::PayCertificate(certificateIDs));
+bool PaymentViewModel::MakeCertificatePayment(const std::vector<int32_t>& certificateIDs) {
+  if (certificateIDs.empty()) return true;
+  auto order = CO::PayCertificate(certificateIDs);
+  const bool answered = order != nullptr;
+  FinalizePayment(std::move(order));
+  return answered;
 }
 
 void PaymentViewModel::MakeCouponPayment(const std::string& couponType, const Decimal& value) {

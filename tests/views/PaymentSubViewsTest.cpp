@@ -1,0 +1,309 @@
+// The payment sub-views against the order-server, cloud and companion stand-ins: the coupon
+// entry and what a coupon pays, vouchers added, removed and refused, the certificate set posted
+// whole (stale certificates kept, a refusal not called a success), the EBT limits and sale, and
+// each view on screen.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "PaymentSupport.h"
+#include "ViewsHarness.h"
+#include "model/TerminalSetting.h"
+#include "services/CommunicationCloud.h"
+#include "services/PeripheralService.h"
+#include "standins/CloudServer.h"
+#include "standins/CompanionServiceServer.h"
+#include "support/ScriptedPresenter.h"
+#include "views/payment/CertificateView.h"
+#include "views/payment/CouponView.h"
+#include "views/payment/EBTView.h"
+#include "views/payment/VoucherView.h"
+
+namespace velk {
+namespace {
+
+using CO = CommunicationOrder;
+using testing::ScopedPresenter;
+using testing::ScriptedPresenter;
+
+constexpr int FoodItem = 1404;  // a food-stamp item of the demo branch
+
+class PaymentSubViewsTest : public testing::PaymentFixture {
+ protected:
+  void SetUp() override {
+    PaymentFixture::SetUp();
+    CouponViewModel::ResetForTests();
+    EBTViewModel::ResetForTests();
+    ASSERT_TRUE(cloud_.Start());
+    CommunicationCloud::ResetForTests();
+    CommunicationCloud::SetNewServerIP(cloud_.BaseUrl());
+    ASSERT_TRUE(companion_.Start());
+    ASSERT_TRUE(PeripheralService::SetAddress(companion_.BaseUrl()));
+    auto terminal = std::make_shared<TerminalSetting>();
+    terminal->CompanyID = cloud_.CompanyID();
+    terminal->BranchID = cloud_.BranchID();
+    terminal->CreditTerminalType = CreditTerminalType::PAX;
+    terminal->CreditTerminalIP = "10.0.0.5";
+    Globals::SetTerminalSettings(terminal);
+    ASSERT_TRUE(BranchData::Load(BranchText()).Ok);  // this terminal's branch
+    states_ = ScopedSubscription<POS_STATE, PAYMENT_STATE>(StateManager::PaymentStateChangedEvent,
+                                                          [this](POS_STATE, PAYMENT_STATE s) { States.push_back(s); });
+  }
+  void TearDown() override {
+    shown_.reset();
+    states_.Reset();
+    CouponViewModel::ResetForTests();
+    EBTViewModel::ResetForTests();
+    Globals::SetTerminalSettings(nullptr);
+    companion_.Stop();
+    PeripheralService::ResetForTests();
+    cloud_.Stop();
+    CommunicationCloud::ResetForTests();
+    PaymentFixture::TearDown();
+  }
+  int Payments(const std::string& type) {
+    const auto order = OrderManager::CurrentOrder();
+    return int(std::count_if(order->PaymentList.begin(), order->PaymentList.end(),
+                             [&](const auto& p) { return p->PaymentType.value_or("") == type; }));
+  }
+
+  standins::CloudServer cloud_;
+  standins::CompanionServiceServer companion_;
+  std::vector<PAYMENT_STATE> States;
+  std::unique_ptr<test::ShownPage> shown_;
+
+ private:
+  ScopedSubscription<POS_STATE, PAYMENT_STATE> states_;
+};
+
+// ---- Coupon ---------------------------------------------------------------------------------
+
+TEST_F(PaymentSubViewsTest, CouponEntryByMode) {
+  struct Case {
+    const char* name;
+    bool amount;
+    std::vector<const char*> keys;  // "<" deletes
+    const char* shown;
+    const char* value;  // what Enter applies
+  };
+  const Case cases[] = {
+      {"percent caps at 99", false, {"1", "2", "3"}, "99%", "0.99"},
+      {"percent", false, {"1", "5"}, "15%", "0.15"},
+      {"amount in cents", true, {"5"}, "$0.05", "0.05"},
+      {"amount", true, {"1", "2", "5", "0"}, "$12.50", "12.50"},
+      {"a double key twice", true, {"1", "00"}, "$1.00", "1.00"},
+      {"deleted", true, {"1", "<", "<"}, "$0.00", "0.00"},
+  };
+  CouponView view;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* vm = view.viewModel();
+    if (c.amount) vm->ToggleAmount();
+    else vm->TogglePercent();
+    for (const char* k : c.keys) {
+      if (std::string(k) == "<") view.deleteClicked();
+      else view.numberClicked(k);
+    }
+    EXPECT_EQ(vm->DisplayAmount(), c.shown);
+    EXPECT_EQ(view.EnteredValue(), Decimal::Parse(c.value));
+  }
+  // The quick buttons of each mode and their values.
+  view.viewModel()->ToggleAmount();
+  EXPECT_EQ(view.viewModel()->Coupons().front(), "$5");
+  EXPECT_EQ(view.QuickValue("$15"), Decimal(15));
+  view.viewModel()->TogglePercent();
+  EXPECT_EQ(view.viewModel()->Coupons().back(), "50%");
+  EXPECT_EQ(view.QuickValue("15%"), Decimal::Parse("0.15"));
+  // Entering again keeps the mode but starts from 0.
+  view.numberClicked("7");
+  view.NavigatedTo(vm);
+  EXPECT_TRUE(view.viewModel()->IsPercentCoupon());
+  EXPECT_EQ(view.viewModel()->Input(), "0");
+}
+
+TEST_F(PaymentSubViewsTest, ACouponPaysAndTheViewReturnsEvenWhenRefused) {
+  Locked(4);
+  const Decimal due = vm->AmountDue();
+  CouponView view;
+  view.NavigatedTo(vm);
+  view.quickCoupon("10%");
+  EXPECT_EQ(Request("POST /v2/Payment/coupon").Body.find("\"Percent\"") != std::string::npos, true);
+  EXPECT_EQ(vm->AmountDue(), due - (due * Decimal::Parse("0.10")).Round(2));
+  EXPECT_EQ(States, std::vector<PAYMENT_STATE>{PAYMENT_STATE::MAIN});
+
+  Server().InjectFault("POST", "/v2/Payment/coupon", standins::Fault::Refuse(400, "Coupon refused"));
+  const Decimal before = vm->AmountDue();
+  view.viewModel()->ToggleAmount();
+  view.numberClicked("5");
+  view.enter();
+  EXPECT_EQ(vm->AmountDue(), before);
+  EXPECT_FALSE(Toasts.empty());
+  EXPECT_EQ(States.size(), 2u);
+}
+
+// ---- Voucher --------------------------------------------------------------------------------
+
+TEST_F(PaymentSubViewsTest, VouchersAreAddedRemovedAndRefused) {
+  Locked(4);
+  VoucherView view;
+  view.CalculateVoucherTotals();
+  EXPECT_TRUE(view.VoucherList().empty());
+  view.VoucherEnter("");  // nothing typed: nothing sent
+  EXPECT_EQ(Count("POST /v2/Payment/voucher"), 0);
+
+  view.VoucherEnter("V-100");
+  ASSERT_EQ(view.VoucherList().size(), 1u);
+  EXPECT_EQ(view.VoucherList()[0]->PaymentTypeNote.value_or(""), "V-100");
+  EXPECT_EQ(view.totalVoucherAmount(), QStringLiteral("$5.00"));
+  EXPECT_EQ(States, std::vector<PAYMENT_STATE>{PAYMENT_STATE::MAIN});
+
+  // Refused: the server's toast, the view stays.
+  view.VoucherEnter("V-999");
+  EXPECT_FALSE(Toasts.empty());
+  EXPECT_EQ(States.size(), 1u);
+  EXPECT_EQ(view.VoucherList().size(), 1u);
+
+  view.DeleteVoucher("V-100");
+  EXPECT_EQ(Count("DELETE /v2/Payment/voucher"), 1);
+  EXPECT_TRUE(view.VoucherList().empty());
+  EXPECT_EQ(Payments("voucher"), 0);
+}
+
+// ---- Certificates ---------------------------------------------------------------------------
+
+TEST_F(PaymentSubViewsTest, TheCertificateSetReplacesTheOrdersAndKeepsStaleOnes) {
+  Locked(24);  // more than the certificates pay
+  // Certificate 2 is paid on the order but the cloud no longer lists it.
+  vm->FinalizePayment(CO::PayCertificate({1, 2}));
+  auto listed = nlohmann::json::parse(cloud_.Collection("certificates"));
+  listed.erase(std::remove_if(listed.begin(), listed.end(), [](const auto& c) { return c["ID"] == 2; }), listed.end());
+  cloud_.SetCollection("certificates", listed.dump());
+  CertificateView view;
+  QCoro::waitFor(view.InitCertificateAsync());
+  ASSERT_EQ(view.CertificateList().size(), 1u);
+  EXPECT_EQ(view.CertificateList()[0]->Qty(), 1);
+  ScopedPresenter presenter;
+  presenter->Then(DialogAnswer{DiagResult::Primary, std::string("3")});
+  QCoro::waitFor(view.ChangeQtyAsync(0));
+  EXPECT_EQ(view.totalCertificateAmount(), QStringLiteral("$75.00"));  // face value, not price
+  Server().ClearRequests();
+  view.Ok();
+  EXPECT_NE(Request("POST /v2/Payment/certificate").Body.find("[1,1,1,2]"), std::string::npos)
+      << Request("POST /v2/Payment/certificate").Body;
+  EXPECT_EQ(Payments("certificate"), 4);
+  EXPECT_EQ(Successes, std::vector<std::string>{Tr("CertificatesApplied")});
+  EXPECT_EQ(States, std::vector<PAYMENT_STATE>{PAYMENT_STATE::MAIN});
+
+  // Refused: no success, back to the main view all the same.
+  Server().InjectFault("POST", "/v2/Payment/certificate", standins::Fault::Refuse(400, "No"));
+  view.SetCertQty(0, 1);
+  view.Ok();
+  EXPECT_EQ(Successes.size(), 1u);
+  EXPECT_EQ(States.size(), 2u);
+  EXPECT_EQ(Payments("certificate"), 4);
+
+  // Every quantity cleared: nothing is posted and the paid certificates stay.
+  Server().ClearFaults();
+  Server().ClearRequests();
+  view.clearRow(0);
+  view.Ok();
+  EXPECT_EQ(Count("POST /v2/Payment/certificate"), 0);
+  EXPECT_EQ(Payments("certificate"), 4);
+}
+
+// ---- EBT ------------------------------------------------------------------------------------
+
+TEST_F(PaymentSubViewsTest, EBTLimitsFollowTheBenefitAndWhatIsDue) {
+  const std::string id = Server().CreateOrder(PosID, "to go");
+  Server().AddLine(id, FoodItem, 3);
+  Server().AddLine(id, Plain);
+  ASSERT_TRUE(CO::LockOrder(id));
+  vm->Reset();
+  EBTView view;
+  view.NavigatedTo();
+  auto* ebt = view.viewModel();
+  ASSERT_EQ(ebt->FoodStampItems().size(), 1u);
+  EXPECT_EQ(ebt->FoodStampItemsCount(), 3);
+  EXPECT_EQ(ebt->OtherItems().size(), std::size_t(ebt->OtherItemsCount()));
+  const Decimal food = ebt->FoodStampItemsTotal();
+  EXPECT_EQ(ebt->Input(), food);
+  EXPECT_EQ(view.Secret().size(), 16u);
+
+  view.ChooseFood(false);
+  EXPECT_EQ(ebt->Input(), vm->AmountDue());
+  view.ChooseFood(true);
+  ebt->UpdateInputValue(food + Decimal(100));
+  EXPECT_EQ(ebt->Input(), food);  // cut to the limit
+  ebt->UpdateInputValue(Decimal(1));
+  EXPECT_EQ(ebt->Input(), Decimal(1));
+
+  // Cash pays most of the bill first: the food benefit may not take more than is left.
+  vm->SetInput(vm->AmountDue() - Decimal(2));
+  vm->MakeCashPayment();
+  view.NavigatedTo();
+  EXPECT_EQ(ebt->Input(), vm->AmountDue());
+  EXPECT_EQ(vm->AmountDue(), Decimal::Parse("2.00"));
+}
+
+TEST_F(PaymentSubViewsTest, AnEBTSaleIsPostedAsAFoodCardPayment) {
+  const std::string id = Server().CreateOrder(PosID, "to go");
+  Server().AddLine(id, FoodItem, 2);
+  Server().AddLine(id, Plain);
+  ASSERT_TRUE(CO::LockOrder(id));
+  vm->Reset();
+  EBTView view;
+  view.NavigatedTo();
+  const Decimal food = view.viewModel()->Input();
+  ASSERT_TRUE(food > Decimal());
+  QCoro::waitFor(view.CheckBalanceAsync());
+  ASSERT_TRUE(view.viewModel()->EBTInfo());
+  EXPECT_EQ(view.viewModel()->EBTInfo()->EBTFoodBalance, Decimal(100));
+
+  QCoro::waitFor(view.PayEBTAsync());
+  EXPECT_EQ(companion_.SaleCount(view.Secret()), 1);
+  const auto order = OrderManager::CurrentOrder();
+  EXPECT_EQ(order->GetFoodStampPaymentTotal(), food);
+  EXPECT_EQ(Payments("credit"), 1);
+  EXPECT_EQ(States, std::vector<PAYMENT_STATE>{PAYMENT_STATE::MAIN});
+  // The food items are paid: nothing more for the food benefit.
+  view.NavigatedTo();
+  EXPECT_FALSE(view.viewModel()->CanPay());
+  QCoro::waitFor(view.PayEBTAsync());
+  EXPECT_EQ(Payments("credit"), 1);
+}
+
+// ---- On screen ------------------------------------------------------------------------------
+
+TEST_F(PaymentSubViewsTest, TheSubViewsOnScreen) {
+  const std::string id = Server().CreateOrder(PosID, "to go");
+  Server().AddLine(id, FoodItem, 2);
+  Server().AddLine(id, Plain);
+  ASSERT_TRUE(CO::LockOrder(id));
+  vm->Reset();
+  vm->FinalizePayment(CO::PayVoucher(std::string("V-100")));
+  vm->FinalizePayment(CO::PayCertificate({1}));
+  struct Case {
+    const char* file;
+    const char* ready;  // an item that shows once the view is filled
+    const char* shot;
+  };
+  const Case cases[] = {
+      {"CouponView.qml", "quickCoupon_7", "payment-coupon"},
+      {"VoucherView.qml", "deleteVoucher_0", "payment-voucher"},
+      {"CertificateView.qml", "certificateRow_0", "payment-certificate"},
+      {"EBTView.qml", "ebtPayButton", "payment-ebt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const int before = test::QmlWarningCount();
+    shown_ = std::make_unique<test::ShownPage>(c.file);
+    ASSERT_TRUE(shown_->Root());
+    EXPECT_TRUE(test::SpinUntil([&] { return shown_->Find(c.ready) != nullptr; }));
+    shown_->Screenshot(c.shot);
+    EXPECT_EQ(test::QmlWarningCount(), before);
+    shown_.reset();
+  }
+}
+
+}  // namespace
+}  // namespace velk
