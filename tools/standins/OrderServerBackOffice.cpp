@@ -177,6 +177,16 @@ PartyRecord* PartyOf(Call& c, const std::string& orderID) {
   return nullptr;
 }
 
+// How the floor sees an order of a party: "seated" until a line went to the kitchen, then
+// "sent", "check" once the check was asked for, "paid" when settled.
+std::string PartyStatus(const PartyRecord& p, const Order& o) {
+  if (o.Status != "open" && o.Status != "deposit") return o.Status;
+  if (p.CheckRequested) return "check";
+  const bool sent = std::any_of(o.Lines.begin(), o.Lines.end(),
+                                [](const Line& l) { return !l.Deleted() && l.SendStatus != "new" && l.SendStatus != "hold"; });
+  return sent ? "sent" : "seated";
+}
+
 Json PartyJson(Call& c, const PartyRecord& p) {
   Json orders = Json::array();
   Cents due = 0;
@@ -187,7 +197,7 @@ Json PartyJson(Call& c, const PartyRecord& p) {
     due += o->Balance;
     orders.push_back({{"SeatTime", o->Created}, {"ReleaseTime", "0001-01-01T00:00:00"}, {"OrderNum", o->Number},
                       {"StaffName", TextOr(o->ServerName)}, {"PartySize", o->Guests},
-                      {"AmountDue", MoneyJson(o->Balance)}, {"OrderStatus", p.CheckRequested ? "check" : o->Status},
+                      {"AmountDue", MoneyJson(o->Balance)}, {"OrderStatus", PartyStatus(p, *o)},
                       {"OrderID", o->ID}});
   }
   return {{"ID", p.ID},          {"Name", TextOr(p.Name)}, {"SeatTime", p.SeatTime},
@@ -301,8 +311,10 @@ std::vector<Order*> StartSplit(Call& c, std::size_t checks) {
   Order& first = c.Current();
   if (first.Status != "open") throw Refusal(400, "Only an open order can be split.");
   if (!first.Payments.empty()) throw Refusal(400, "An order with payments cannot be split.");
+  // Every check of the group names the number of the order it was split from.
   if (!first.GroupID) {
     first.GroupID = first.ID;
+    first.GroupParent = first.Number;
     first.GroupSequence = 1;
   }
   std::vector<Order*> group{&first};
@@ -318,7 +330,7 @@ std::vector<Order*> StartSplit(Call& c, std::size_t checks) {
     o.CustomerID = copy.CustomerID;
     o.CustomerName = copy.CustomerName;
     o.GroupID = copy.GroupID;
-    o.GroupParent = copy.ID;
+    o.GroupParent = copy.GroupParent;
     o.GroupSequence = ++sequence;
     group.push_back(&o);
   }

@@ -30,8 +30,7 @@ Item {
     Repeater {
         model: host.registeredDialogs
         Loader {
-            width: layer.width
-            height: layer.height
+            anchors.fill: parent
             source: modelData.source
             onLoaded: item.dialog = modelData.dialog
         }
