@@ -9,6 +9,7 @@
 #include "views/order/TakeOutDeliveryInformation.h"
 #include "views/split/SplitCheck.h"
 #include "views/payment/PaymentPage.h"
+#include "views/online/OnlineOrderPage.h"
 
 Q_IMPORT_QML_PLUGIN(VelkPosPlugin)
 
@@ -22,5 +23,6 @@ int main(int argc, char** argv) {
   velk::RegisterSplitPages();
   velk::RegisterTakeOutDeliveryPages();
   velk::RegisterPaymentPages();
+  velk::RegisterOnlineOrderPages();
   return app.Run();
 }

@@ -1047,7 +1047,7 @@ void SeedBoard(Call& c) {
     spec.Payment = s.paid ? "Paid online" : "Pay at pick-up";
     spec.OrderNumber = "W" + std::to_string(100 + n);
     spec.Lines = 1 + n % 3;
-    if (spec.Status != "new") spec.ServerName = "Ann";
+    if (spec.Status != "new") spec.ServerName = "Alex";
     c.Book.AddOnline(spec);
   }
 }
