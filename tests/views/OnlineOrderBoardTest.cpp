@@ -861,7 +861,16 @@ TEST_F(OnlineOrderScreens, TheBoardTheScheduledTabAndThePane) {
   EXPECT_EQ(shown->viewModel()->ScheduledList().count(), 1);
   EXPECT_TRUE(Calls().empty());
 
-  shown->viewModel()->SetSearch("");
+  // A filter chosen on screen, then reset by the view model: the controls follow.
+  auto* platforms = shown_->Find("onlinePlatformFilter");
+  ASSERT_TRUE(platforms);
+  QMetaObject::invokeMethod(platforms, "activated", Q_ARG(int, 3));
+  platforms->setProperty("currentIndex", 3);
+  shown->viewModel()->SetSelectedPlatform(std::string("UBER_EATS"));
+  shown->viewModel()->ResetFilters();
+  EXPECT_TRUE(test::SpinUntil([&] { return box->property("text").toString().isEmpty(); }));
+  EXPECT_EQ(platforms->property("currentIndex").toInt(), 0);
+
   shown_->Tap(shown_->Find("onlineTab_AllActive"));
   ASSERT_TRUE(test::SpinUntil([&] { return shown->viewModel()->CurrentStatus() == OnlineOrderStatus::AllActive; }));
   shown->NewOrderClick(std::string("ext-2"));

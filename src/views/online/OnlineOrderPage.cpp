@@ -209,7 +209,8 @@ QCoro::Task<> OnlineOrderPage::RejectOrderAsync() {
       if (reason) vm->MarkOrderAsReject(reason->first, reason->second);
     } else {
       const bool confirmed = co_await DialogManager::PromptMessageAsync(
-          Globals::GetTranslatedString("AreYouSureReject"), std::string("No"), std::string("Yes"));
+          Globals::GetTranslatedString("AreYouSureReject"), Globals::GetTranslatedString("No"),
+          Globals::GetTranslatedString("Yes"));
       if (confirmed) vm->MarkOrderAsReject();
     }
   }

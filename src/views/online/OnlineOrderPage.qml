@@ -132,7 +132,9 @@ Rectangle {
                 valueRole: "value"
                 font.pixelSize: Theme.fontBody
                 readonly property string chosen: modelData.platform ? page.vm.SelectedPlatform : page.vm.SelectedOrderType
-                currentIndex: Math.max(0, indexOfValue(chosen))
+                // A choice made here ends the binding: follow the view model's value (a reset) by hand.
+                onChosenChanged: currentIndex = Math.max(0, indexOfValue(chosen))
+                Component.onCompleted: currentIndex = Math.max(0, indexOfValue(chosen))
                 onActivated: {
                     if (modelData.platform) page.vm.SelectedPlatform = currentValue
                     else page.vm.SelectedOrderType = currentValue
@@ -174,6 +176,9 @@ Rectangle {
             width: 360
             hint: Tr.text("OnlineSearchHint/Text", Tr.revision)
             text: page.vm.Search
+            // Typing ends the binding: follow the view model's keyword (a reset) by hand.
+            readonly property string keyword: page.vm.Search
+            onKeywordChanged: text = keyword
             // The keyword counts once typing ends: Enter, or the box losing the focus.
             input.onActiveFocusChanged: if (!input.activeFocus) page.vm.Search = input.text
             input.onAccepted: tabStrip.forceActiveFocus()
