@@ -13,6 +13,7 @@
 #include "data/BranchData.h"
 #include "model/Globals.h"
 #include "services/CommunicationOrder.h"
+#include "services/Aes.h"
 #include "services/UDPEventManager.h"
 #include "shell/DialogsViews/ChoiceDialogs.h"
 #include "shell/DialogsViews/DialogHost.h"
@@ -769,7 +770,28 @@ TEST_F(OnlineOrderBoardTest, OneGuardedActionAtATime) {
   EXPECT_TRUE(page->CanAction);
 }
 
+// A LAN message as the other terminals send it, sealed with the installation's key.
+class LanSender {
+ public:
+  LanSender() { UDPEventManager::SetKeyForTests(key_); }
+  ~LanSender() { UDPEventManager::ResetForTests(); }
+  // Delivers one message of that type from a background thread, as the companion does.
+  void Send(const std::string& type) {
+    const auto company = BranchData::Current()->CompanyDetails();
+    const std::string plain = R"({"CompanyID":")" + company->ID.value_or("") + R"(","Targets":[],"UpdateType":")" + type +
+                              R"(","Data":null,"Beep":true,"Timestamp":")" +
+                              DateTime::Now().AddSeconds(++sent_).ToString("yyyy-MM-ddTHH:mm:ss") + "\"}";
+    const std::string sealed = Aes::SealMessage(plain, key_);
+    std::thread([sealed] { UDPEventManager::ProcessUDPEvent(sealed); }).join();
+  }
+
+ private:
+  std::vector<uint8_t> key_ = std::vector<uint8_t>(32, 7);
+  int sent_ = 0;
+};
+
 TEST_F(OnlineOrderBoardTest, LanUpdatesRefreshTheShownBoardOnly) {
+  LanSender lan;
   const std::string moving = Add("new");
   Add("new");
   Add("inprogress");
@@ -780,9 +802,9 @@ TEST_F(OnlineOrderBoardTest, LanUpdatesRefreshTheShownBoardOnly) {
   QSignalSpy resetCooking(&vm->InProgressList(), &QAbstractItemModel::modelReset);
   for (auto* list : vm->Lists()) list->ResetEdits();
 
-  // Another terminal accepted an order; the broadcast arrives on a background thread.
+  // Another terminal accepted an order.
   Server().SetOnlineStatus(moving, "inprogress");
-  std::thread([] { UDPEventManager::UpdateOnlineOrderEvent(nullptr); }).join();
+  lan.Send("ONLINE_ORDER");
   ASSERT_TRUE(test::SpinUntil([&] { return vm->InProgressList().count() == 2; }));
   EXPECT_EQ(vm->NewList().count(), 1);
   EXPECT_EQ(resetNew.count() + resetCooking.count(), 0);
@@ -790,11 +812,15 @@ TEST_F(OnlineOrderBoardTest, LanUpdatesRefreshTheShownBoardOnly) {
   for (auto* list : vm->Lists()) touched += list->Edits().Touched();
   EXPECT_EQ(touched, 2);  // one row out of the new list, one into the in-progress list
 
-  // A broadcast queued before leaving, and one after, fetch nothing.
+  Server().SetOnlineStatus(moving, "ready");
+  lan.Send("ORIGIN_ORDER_UPDATE");
+  EXPECT_TRUE(test::SpinUntil([&] { return vm->ReadyList().count() == 1; }));
+
+  // A message queued before leaving, and one after, fetch nothing.
   Server().ClearRequests();
-  std::thread([] { UDPEventManager::UpdateOnlineOrderEvent(nullptr); }).join();
+  lan.Send("ONLINE_ORDER");
   page->NavigatedFrom("HOME");
-  std::thread([] { UDPEventManager::UpdateOnlineOrderEvent(nullptr); }).join();
+  lan.Send("ORIGIN_ORDER_UPDATE");
   test::Spin(std::chrono::milliseconds(50));
   EXPECT_EQ(Count("GET /v2/external-order"), 0);
 }

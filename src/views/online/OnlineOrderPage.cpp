@@ -142,9 +142,10 @@ void OnlineOrderPage::OpenOrderClick(const OptString& orderID) {
 
 QCoro::Task<> OnlineOrderPage::ClosedOrderClickAsync(OptString orderID, OptString serverName) {
   if (!CanAction) co_return;
+  OnlineOrderViewModel* vm = vm_;
   Latch latch(this);
   const bool allowed = co_await MayActOn(serverName);
-  if (allowed) vm_->LoadOrder(orderID);
+  if (allowed) vm->LoadOrder(orderID);
 }
 
 QCoro::Task<bool> OnlineOrderPage::MayActOn(OptString serverName) {
@@ -195,10 +196,11 @@ QCoro::Task<> OnlineOrderPage::AcceptOrderAsync() {
 }
 
 QCoro::Task<> OnlineOrderPage::RejectOrderAsync() {
+  QPointer<OnlineOrderPage> self(this);
   OnlineOrderViewModel* vm = vm_;
   co_await StateManager::BlockUI(true, std::string("Rejecting Order"));
   const auto order = vm->CurrentOrder();
-  if (CanAction && order) {
+  if (self && CanAction && order) {
     Latch latch(this);
     if (OrderStrings::IsThirdPartyOnlineOrderPlatform(order->OriginPlatform)) {
       DialogRequest request;
@@ -219,11 +221,12 @@ QCoro::Task<> OnlineOrderPage::RejectOrderAsync() {
 
 QCoro::Task<> OnlineOrderPage::MarkReadyOf(OptString orderID, OptString serverName) {
   if (!CanAction) co_return;
+  OnlineOrderViewModel* vm = vm_;  // the page may go while a prompt is open
   Latch latch(this);
   const bool allowed = co_await MayActOn(serverName);
   if (!allowed) co_return;
   co_await StateManager::BlockUI(true, std::string("Notifying customer"));
-  vm_->MarkOrderAsReady(orderID);
+  vm->MarkOrderAsReady(orderID);
   co_await StateManager::BlockUI(false, std::string("Please Wait"));
 }
 
@@ -239,20 +242,22 @@ QCoro::Task<> OnlineOrderPage::InprogressOrderAsync(OptString orderID, OptString
 
 QCoro::Task<> OnlineOrderPage::ReadyOrderAsync(OptString orderID, OptString orderStatus) {
   if (!CanAction) co_return;
+  OnlineOrderViewModel* vm = vm_;
   Latch latch(this);
   co_await StateManager::BlockUI(true, std::string("Please Wait"));
   if (orderStatus == std::string("open")) {
     // The payment page takes the payment of the order this terminal now holds.
     if (CO::LockOrder(orderID)) StateManager::SetPOSState(POS_STATE::PAYMENT);
   } else if (orderStatus == std::string("paid")) {
-    vm_->MarkOrderAsCompleted(orderID);
+    vm->MarkOrderAsCompleted(orderID);
   }
   co_await StateManager::BlockUI(false, std::string("Please Wait"));
 }
 
 QCoro::Task<> OnlineOrderPage::TimeDueChangeAsync() {
   if (!CanAction) co_return;
-  const auto order = vm_->CurrentOrder();
+  OnlineOrderViewModel* vm = vm_;
+  const auto order = vm->CurrentOrder();
   if (!order) co_return;
   Latch latch(this);
   const bool allowed = co_await MayActOn(order->ServerName);
@@ -265,7 +270,7 @@ QCoro::Task<> OnlineOrderPage::TimeDueChangeAsync() {
   const auto* result = std::any_cast<DueTimeRequest>(&answer.Value);
   if (answer.Failed || answer.Result != DiagResult::Primary || !result) co_return;
   const DueTimeRequest due = *result;
-  if (vm_->UpdateTimeDue(due)) {
+  if (vm->UpdateTimeDue(due)) {
     const std::string when = due.DueTime ? due.DueTime->ToString("M/d/yyyy h:mm:ss tt") : std::string();
     StateManager::SuccessToastEvent("Due Time Updated: " + when);
   }
