@@ -6,6 +6,7 @@
 
 #include "model/utils/DecimalUtil.h"
 #include "shell/core/Converters.h"
+#include "views/online/OnlineOrderViewModel.h"
 
 namespace velk {
 namespace {
@@ -24,6 +25,8 @@ const std::string& IdOf(const Row& row) {
   return row.ID ? *row.ID : none;
 }
 
+}  // namespace
+
 QString ConvertedText(const char* converter, const OptString& value) {
   const ConvResult result = Converters::Convert(converter, ConvValue(value.value_or(std::string())));
   const auto* v = std::get_if<ConvValue>(&result);
@@ -32,11 +35,12 @@ QString ConvertedText(const char* converter, const OptString& value) {
   return {};
 }
 
+namespace {
+
+// The name the platform filter shows for it, else the wire value.
 QString PlatformText(const OptString& platform) {
-  if (platform == std::string("UBER_EATS")) return QStringLiteral("Uber Eats");
-  if (platform == std::string("POSTMATES")) return QStringLiteral("Postmates");
-  if (platform == std::string("CATERING")) return QStringLiteral("VelkPOS Catering");
-  if (platform == std::string("VelkPOS")) return QStringLiteral("VelkPOS Online Order");
+  for (const auto& [text, value] : OnlineOrderViewModel::PlatformsChoices())
+    if (value && value == platform) return QString::fromStdString(text);
   return Q(platform);
 }
 

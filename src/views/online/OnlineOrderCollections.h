@@ -7,6 +7,8 @@
 // A refresh or a new filter edits the shown rows in place: rows that left go, new rows come in,
 // rows whose order changed repaint, the rest stay untouched (no model reset), so a view keeps
 // its scroll position and a refresh that moved one order touches only that order's rows.
+#include <QString>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +19,9 @@
 #include "views/RecordListModel.h"
 
 namespace velk {
+
+// A text converter's result for a text value (a glyph as its text); empty for anything else.
+QString ConvertedText(const char* converter, const OptString& value);
 
 // What the shown rows went through since the last ResetEdits.
 struct RowEdits {

@@ -300,12 +300,25 @@ Rectangle {
             spacing: page.gap / 2
             Row {
                 spacing: page.gap
+                IconText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    glyph: page.pane.platformGlyph || ""
+                    size: 28
+                    color: Theme.colors.ThemeColorPrimary
+                }
                 Text {
                     objectName: "onlinePaneOrderNumber"
                     text: "#" + (page.pane.orderNumber || "")
                     color: Theme.colors.PrimaryTextColor
                     font.pixelSize: Theme.fontLarge
                     font.weight: Font.Bold
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: !!page.pane.adjustedOrderNumber && page.pane.adjustedOrderNumber !== page.pane.orderNumber
+                    text: "(" + (page.pane.adjustedOrderNumber || "") + ")"
+                    color: Theme.colors.SecondaryTextColor
+                    font.pixelSize: Theme.fontBody
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter

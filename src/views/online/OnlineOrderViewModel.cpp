@@ -316,6 +316,7 @@ QVariantMap OnlineOrderViewModel::pane() const {
           {"customerPhone", Q(o->CustomerPhone)},
           {"customerAddress", Q(o->CustomerAddress)},
           {"platform", Q(o->OriginPlatform)},
+          {"platformGlyph", ConvertedText("OriginToIcon", o->OriginPlatform)},
           {"orderType", Q(o->OrderType)},
           {"isCatering", o->OriginPlatform == std::string("CATERING")},
           {"originStatus", QString::fromStdString(status)},
