@@ -10,6 +10,7 @@
 #include "views/split/SplitCheck.h"
 #include "views/payment/PaymentPage.h"
 #include "views/pickers/PickerDialogs.h"
+#include "views/online/OnlineOrderPage.h"
 
 Q_IMPORT_QML_PLUGIN(VelkPosPlugin)
 
@@ -24,5 +25,6 @@ int main(int argc, char** argv) {
   velk::RegisterTakeOutDeliveryPages();
   velk::RegisterPaymentPages();
   velk::RegisterPickerDialogs();
+  velk::RegisterOnlineOrderPages();
   return app.Run();
 }

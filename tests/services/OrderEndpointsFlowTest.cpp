@@ -315,17 +315,23 @@ TEST_F(OrderFlowTest, NotificationsTheOnlineBoardAndTerminals) {
   const auto board = CO::GetOnlineOrders();
   ASSERT_TRUE(board);
   const std::size_t fresh = board->NewOrders.size();
+  const std::size_t completed = board->CompletedOrders.size();
+  const std::size_t rejected = board->RejectedOrders.size();
   ASSERT_GE(fresh, 2u);
+  // A status change acts on the order this terminal holds.
+  EXPECT_FALSE(CO::MarkOriginInprogress(15));
+  ASSERT_TRUE(CO::LockOrder(board->NewOrders[0]->ID));
   EXPECT_TRUE(CO::MarkOriginInprogress(15));
   EXPECT_TRUE(CO::MarkOriginReady());
   EXPECT_TRUE(CO::MarkOriginComplete());
+  ASSERT_TRUE(CO::LockOrder(board->NewOrders[1]->ID));
   EXPECT_TRUE(CO::MarkOriginReject("Closed", std::nullopt));
   const auto after = CO::GetOnlineOrders();
   EXPECT_EQ(after->NewOrders.size(), fresh - 2);
-  EXPECT_EQ(after->CompletedOrders.size(), 1u);
-  EXPECT_EQ(after->RejectedOrders.size(), 1u);
-  EXPECT_FALSE(CO::MarkOriginComplete());  // nothing is ready
-  EXPECT_EQ(Toasts.size(), 1u);
+  EXPECT_EQ(after->CompletedOrders.size(), completed + 1);
+  EXPECT_EQ(after->RejectedOrders.size(), rejected + 1);
+  EXPECT_FALSE(CO::MarkOriginComplete());  // the held order is rejected
+  EXPECT_EQ(Toasts.size(), 2u);
 
   EXPECT_TRUE(CO::InvalidateData());
   EXPECT_TRUE(CO::InvalidateFloor());

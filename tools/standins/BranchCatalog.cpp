@@ -204,6 +204,14 @@ std::optional<BranchCatalog::Item> BranchCatalog::FindItem(int id) const {
   return it->second;
 }
 
+std::vector<int> BranchCatalog::PlainItemIDs() const {
+  std::vector<int> ids;
+  for (const auto& [id, item] : items_)
+    if (!item.IsOpenItem && !item.UseScale && item.ComboSections.empty() && item.VariantPrices.empty() && item.Price > 0)
+      ids.push_back(id);
+  return ids;
+}
+
 std::optional<BranchCatalog::Modifier> BranchCatalog::FindModifier(int id) const {
   auto it = modifiers_.find(id);
   if (it == modifiers_.end()) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "standins/Money.h"
 
@@ -43,6 +44,8 @@ class BranchCatalog {
 
   const std::string& Text() const { return text_; }
   std::optional<Item> FindItem(int id) const;
+  // The items sold as they stand (no open price, scale, combo or variant), by id.
+  std::vector<int> PlainItemIDs() const;
   std::optional<Modifier> FindModifier(int id) const;
   std::optional<Cents> FindSpecialRequest(int id) const;
   // The service tax in thousandths of a per cent (8.875 % is 8875).

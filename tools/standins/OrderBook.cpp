@@ -68,18 +68,46 @@ std::string OrderBook::NewID() {
 // Orders and locks.
 
 Order& OrderBook::Create(const std::string& posID, OptText type, OptText staff) {
+  Order& stored = Add(std::move(type), std::move(staff));
+  Lock(posID, stored.ID);
+  return stored;
+}
+
+Order& OrderBook::Add(OptText type, OptText staff, std::string id) {
   Order order;
-  order.ID = NewID();
+  order.ID = id.empty() ? NewID() : std::move(id);
+  if (orders_.count(order.ID)) throw Refusal(409, "Order " + order.ID + " exists already.");
   order.Sequence = nextSequence_++;
   order.Number = std::to_string(order.Sequence);
   order.Type = std::move(type);
   order.ServerName = std::move(staff);
   order.Created = order.LastModified = Now();
-  const std::string id = order.ID;
-  auto& stored = orders_.emplace(id, std::move(order)).first->second;
-  creation_.push_back(id);
-  Lock(posID, id);
+  const std::string key = order.ID;
+  auto& stored = orders_.emplace(key, std::move(order)).first->second;
+  creation_.push_back(key);
   return stored;
+}
+
+Order& OrderBook::AddOnline(const OnlineOrderSpec& spec) {
+  Order& o = Add(spec.OrderType, spec.ServerName, spec.ID);
+  o.Origin = "Online Order";
+  o.OriginPlatform = spec.Platform;
+  o.OriginStatus = spec.Status;
+  o.OriginPayment = spec.Payment;
+  o.OriginOrderNumber = spec.OrderNumber;
+  o.TimeDue = spec.TimeDue;
+  o.CustomerName = spec.CustomerName;
+  o.CustomerPhone = spec.CustomerPhone;
+  o.CustomerAddress = spec.CustomerAddress;
+  o.Guests = 1;
+  const std::vector<int> items = catalog_.PlainItemIDs();
+  for (int i = 0; i < spec.Lines && !items.empty(); ++i) AddLine(o, 1, items[std::size_t(i) % items.size()], 0, 1, std::nullopt);
+  Recompute(o);
+  if (spec.Paid) {
+    o.Payments.push_back({spec.Payment.value_or("Online"), o.Total, 0, false, Now()});
+    Recompute(o);
+  }
+  return o;
 }
 
 Order* OrderBook::Find(const std::string& id) {
@@ -536,6 +564,11 @@ Json OrderBook::ToJson(const Order& o) const {
   j["Created"] = o.Created;
   j["OrderGroupID"] = Text(o.GroupID);
   j["OrderNumber"] = o.Number;
+  j["Origin"] = Text(o.Origin);
+  j["OriginPlatform"] = Text(o.OriginPlatform);
+  j["OriginStatus"] = Text(o.OriginStatus);
+  j["OriginPayment"] = Text(o.OriginPayment);
+  j["OriginOrderNumber"] = Text(o.OriginOrderNumber);
 
   // Seats in seat order; the lines of each in the order they were added. Ordered by seat,
   // every seat up to the guest count is listed, empty or not.

@@ -117,6 +117,9 @@ struct Order {
   OptText TimeDue;
   OptText VoidReason, VoidedBy, AuthorizedVoid;
   OptText CombinedOrders;
+  // Orders from online ordering and delivery platforms: "Online Order", the platform, the
+  // board status, how the customer paid and the platform's own number.
+  OptText Origin, OriginPlatform, OriginStatus, OriginPayment, OriginOrderNumber;
   // Split checks: the group's id, the order it was split from, and the check's place in it.
   OptText GroupID, GroupParent;
   int GroupSequence = 0;
@@ -139,6 +142,23 @@ struct Order {
   Cents Subtotal = 0, LineDiscounts = 0, OrderDiscount = 0, Surcharge = 0, Tax = 0, Total = 0, Paid = 0, Balance = 0;
 };
 
+// An order of an online ordering or delivery platform, as the demo and tests add them.
+struct OnlineOrderSpec {
+  std::string ID;                  // empty: a new id
+  std::string Platform = "VelkPOS";  // "VelkPOS", "CATERING", "UBER_EATS", "POSTMATES"
+  std::string Status = "new";      // the board status
+  std::string OrderType = "pickup";  // "pickup" or "delivery"
+  OptText TimeDue;                 // local "yyyy-MM-ddTHH:mm:ss"
+  OptText CustomerName = std::string("Guest");
+  OptText CustomerPhone;
+  OptText CustomerAddress;
+  OptText ServerName;
+  OptText Payment = std::string("Paid online");  // how the customer paid, as the platform says
+  bool Paid = false;               // a payment covers the order
+  OptText OrderNumber;             // the platform's number
+  int Lines = 2;                   // menu lines, from the branch's plain items
+};
+
 class OrderBook {
  public:
   explicit OrderBook(BranchCatalog catalog);
@@ -147,6 +167,10 @@ class OrderBook {
 
   // Orders.
   Order& Create(const std::string& posID, OptText type, OptText staff);
+  // A new order that no terminal holds; a new id unless one is given.
+  Order& Add(OptText type, OptText staff, std::string id = {});
+  Order& AddOnline(const OnlineOrderSpec& spec);
+  static bool IsOnline(const Order& order) { return order.Origin == "Online Order"; }
   Order* Find(const std::string& id);
   Order& Get(const std::string& id);  // Refusal 404 when unknown
   std::vector<const Order*> All() const;

@@ -242,6 +242,7 @@ const std::vector<Route>& Routes() {
       o.AuthorizedVoid = c.Required("authorized_by");
       c.Bool("print");
       o.Status = "void";
+      if (OrderBook::IsOnline(o)) o.OriginStatus = "void";
       o.LastModified = c.Book.Now();
       return True();
     });
@@ -548,6 +549,22 @@ void OrderServer::AddPayment(const std::string& orderID, const std::string& paym
 void OrderServer::SetSeatName(const std::string& orderID, int seat, const std::string& name) {
   std::lock_guard lock(mutex_);
   book_.Get(orderID).SeatNames[seat] = name;
+}
+
+std::string OrderServer::AddOnlineOrder(const OnlineOrderSpec& spec) {
+  std::lock_guard lock(mutex_);
+  office_.BoardSeeded = true;  // the test's orders only
+  return book_.AddOnline(spec).ID;
+}
+
+void OrderServer::SetOnlineStatus(const std::string& orderID, const std::string& status) {
+  std::lock_guard lock(mutex_);
+  book_.Get(orderID).OriginStatus = status;
+}
+
+void OrderServer::LockFor(const std::string& posID, const std::string& orderID) {
+  std::lock_guard lock(mutex_);
+  book_.Lock(posID, orderID);
 }
 
 const std::string& OrderServer::BranchText() const { return book_.Catalog().Text(); }

@@ -39,6 +39,11 @@ class OrderServer : public StandinServer {
   void SetSeatName(const std::string& orderID, int seat, const std::string& name);
   // Records a payment on an order.
   void AddPayment(const std::string& orderID, const std::string& paymentType, Cents amount);
+  // The board's orders: adds one (from then on the board holds only the orders tests add), moves
+  // one to another board status ("missed"...), locks one for another terminal.
+  std::string AddOnlineOrder(const OnlineOrderSpec& spec);
+  void SetOnlineStatus(const std::string& orderID, const std::string& status);
+  void LockFor(const std::string& posID, const std::string& orderID);
   const std::string& BranchText() const;
 
  protected:

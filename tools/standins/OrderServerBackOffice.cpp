@@ -1002,17 +1002,9 @@ void AddShiftRoutes(const std::function<void(const char*, const char*, Handler)>
 
 // --- Notifications, online orders, data and terminals -----------------------------------------
 
-void SeedBoard(BackOffice& office) {
-  if (!office.OnlineOrders.empty()) return;
-  const char* platforms[] = {"Web", "Phone app", "Delivery partner"};
-  for (int i = 0; i < 3; ++i) {
-    const std::string id = "ext-" + std::to_string(i + 1);
-    office.OnlineOrders.push_back({{"ID", id}, {"Platform", platforms[i]}, {"OrderNumber", "W" + std::to_string(101 + i)},
-                                   {"OrderType", "pick up"}, {"CustomerName", "Guest " + std::to_string(i + 1)},
-                                   {"ItemCount", i + 1}, {"TotalAmount", MoneyJson(1250 * (i + 1))},
-                                   {"Created", "2024-05-01T12:00:00"}, {"TimeDue", nullptr}});
-    office.OnlineStatus[id] = "new";
-  }
+void SeedNotifications(BackOffice& office) {
+  if (office.NotificationsSeeded) return;
+  office.NotificationsSeeded = true;
   office.Notifications = {
       {{"ID", "n-1"}, {"Title", "Online order"}, {"Description", "New order W101"}, {"Time", "2024-05-01T12:00:00"},
        {"IsRead", false}, {"NotificationType", "ONLINE_ORDER"}, {"OrderID", "ext-1"}},
@@ -1020,27 +1012,100 @@ void SeedBoard(BackOffice& office) {
        {"IsRead", false}, {"NotificationType", "QR_ORDER"}, {"OrderID", nullptr}}};
 }
 
+// The demo's online orders: some on every tab of the board, the first one "ext-1".
+void SeedBoard(Call& c) {
+  if (c.Office.BoardSeeded) return;
+  c.Office.BoardSeeded = true;
+  const auto due = [&](int minutes) { return OptText(c.Book.NowPlusMinutes(minutes).substr(0, 19)); };
+  struct Seed {
+    const char* platform;
+    const char* status;
+    const char* type;
+    OptText timeDue;
+    const char* customer;
+    bool paid;
+  };
+  const Seed seeds[] = {
+      {"VelkPOS", "new", "pickup", std::nullopt, "Mia Chen", true},
+      {"UBER_EATS", "new", "delivery", due(35), "LUCAS MARTIN", true},
+      {"POSTMATES", "new", "delivery", due(50), "Ava Lee", true},
+      {"VelkPOS", "inprogress", "pickup", due(15), "Noah Kim", false},
+      {"UBER_EATS", "inprogress", "delivery", std::nullopt, "Emma Wang", true},
+      {"VelkPOS", "ready", "pickup", std::nullopt, "Liam Park", true},
+      {"VelkPOS", "ready", "pickup", std::nullopt, "Olivia Wu", false},
+      {"VelkPOS", "scheduled", "pickup", due(24 * 60 + 30), "Ethan Lin", true},
+      {"POSTMATES", "scheduled", "delivery", due(2 * 24 * 60), "Sophia Ho", true},
+      {"VelkPOS", "scheduled", "pickup", std::nullopt, "Jacob Yu", false},
+      {"CATERING", "catering", "delivery", due(3 * 24 * 60), "Acme Office", false},
+      {"CATERING", "new", "pickup", due(26 * 60), "City Library", false},
+      {"VelkPOS", "completed", "pickup", std::nullopt, "Lily Tan", true},
+      {"UBER_EATS", "rejected", "delivery", std::nullopt, "Mason Fox", true},
+      {"POSTMATES", "missed", "delivery", std::nullopt, "Chloe Day", true},
+      {"VelkPOS", "void", "pickup", std::nullopt, "Owen Ray", false},
+  };
+  int n = 0;
+  for (const Seed& s : seeds) {
+    ++n;
+    OnlineOrderSpec spec;
+    spec.ID = "ext-" + std::to_string(n);
+    spec.Platform = s.platform;
+    spec.Status = s.status;
+    spec.OrderType = s.type;
+    spec.TimeDue = s.timeDue;
+    spec.CustomerName = s.customer;
+    spec.CustomerPhone = "555-01" + std::to_string(10 + n);
+    if (spec.OrderType == "delivery") spec.CustomerAddress = std::to_string(100 + n) + " Main Street";
+    spec.Paid = s.paid;
+    spec.Payment = s.paid ? "Paid online" : "Pay at pick-up";
+    spec.OrderNumber = "W" + std::to_string(100 + n);
+    spec.Lines = 1 + n % 3;
+    if (spec.Status != "new") spec.ServerName = "Alex";
+    c.Book.AddOnline(spec);
+  }
+}
+
+// One row of the board: the order as the platform lists it, its payment status from its payments.
+Json BoardRow(const OrderBook& book, Order order) {
+  book.Recompute(order);
+  int items = 0;
+  for (const auto& l : order.Lines)
+    if (!l.Deleted()) items += l.Quantity;
+  const auto text = [](const OptText& t) { return t ? Json(*t) : Json(nullptr); };
+  return {{"ID", order.ID},
+          {"Platform", text(order.OriginPlatform)},
+          {"OrderNumber", order.OriginOrderNumber.value_or(order.Number)},
+          {"OrderType", text(order.Type)},
+          {"OrderStatus", order.Status},
+          {"OriginStatus", text(order.OriginStatus)},
+          {"ServerName", text(order.ServerName)},
+          {"CustomerName", text(order.CustomerName)},
+          {"CustomerPhone", text(order.CustomerPhone)},
+          {"RestaurantDelivery", false},
+          {"ItemCount", items},
+          {"TotalAmount", MoneyJson(order.Total)},
+          {"Created", order.Created},
+          {"TimeDue", text(order.TimeDue)}};
+}
+
 // The board's columns by status.
-Json Board(BackOffice& office) {
+Json Board(Call& c) {
   static const std::pair<const char*, const char*> columns[] = {
       {"new", "NewOrders"},           {"inprogress", "InprogressOrders"}, {"ready", "ReadyOrders"},
       {"scheduled", "ScheduledOrders"}, {"catering", "CateringOrders"},   {"completed", "CompletedOrders"},
       {"rejected", "RejectedOrders"}, {"missed", "MissedOrders"},         {"void", "VoidOrders"}};
   Json board = Json::object();
   for (const auto& [status, key] : columns) board[key] = Json::array();
-  for (auto o : office.OnlineOrders) {
-    const std::string& status = office.OnlineStatus[o["ID"].get<std::string>()];
-    o["OriginStatus"] = status;
-    o["OrderStatus"] = status == "completed" ? "paid" : "open";
+  for (const Order* o : c.Book.All()) {
+    if (!OrderBook::IsOnline(*o)) continue;
     for (const auto& [s, key] : columns)
-      if (status == s) board[key].push_back(o);
+      if (o->OriginStatus == s) board[key].push_back(BoardRow(c.Book, *o));
   }
   return board;
 }
 
 void AddBoardAndDataRoutes(const std::function<void(const char*, const char*, Handler)>& add) {
   add("GET", "v2/Notification", [](Call& c) {
-    SeedBoard(c.Office);
+    SeedNotifications(c.Office);
     const bool read = c.Bool("is_read");
     Json list = Json::array();
     for (const auto& n : c.Office.Notifications)
@@ -1048,7 +1113,7 @@ void AddBoardAndDataRoutes(const std::function<void(const char*, const char*, Ha
     return JsonReply(list);
   });
   add("PATCH", "v2/notification/mark-read/{}", [](Call& c) {
-    SeedBoard(c.Office);
+    SeedNotifications(c.Office);
     for (auto& n : c.Office.Notifications)
       if (TextOf(n, "ID") == c.Captures[0]) {
         n["IsRead"] = true;
@@ -1057,24 +1122,26 @@ void AddBoardAndDataRoutes(const std::function<void(const char*, const char*, Ha
     throw Refusal(404, "No such notification.");
   });
   add("GET", "v2/external-order", [](Call& c) {
-    SeedBoard(c.Office);
-    return JsonReply(Board(c.Office));
+    SeedBoard(c);
+    return JsonReply(Board(c));
   });
-  // Status changes act on the online order this terminal holds: the stand-in takes the oldest
-  // one that can still move to the status.
+  // Status changes act on the online order this terminal holds (none held, or not an online
+  // order: 400; an order that cannot move to the status from where it is: 409). Accepting makes
+  // the staff member its server; only a paid order completes.
   struct Change {
     const char* status;
     std::vector<const char*> from;
     std::vector<const char*> keys;
+    bool accepts;
   };
   static const Change changes[] = {
-      {"inprogress", {"new", "scheduled"}, {"duration", "staff"}},
-      {"scheduled", {"new"}, {"duration", "staff"}},
-      {"catering", {"new"}, {"staff"}},
-      {"ready", {"inprogress", "scheduled", "catering"}, {"staff"}},
-      {"completed", {"ready"}, {"staff"}},
-      {"rejected", {"new", "scheduled"}, {"staff", "reason", "explaination"}},
-      {"void", {"inprogress", "ready", "scheduled", "catering"}, {"staff", "reason", "explaination"}},
+      {"inprogress", {"new", "scheduled"}, {"duration", "staff"}, true},
+      {"scheduled", {"new"}, {"duration", "staff"}, true},
+      {"catering", {"new"}, {"staff"}, true},
+      {"ready", {"inprogress", "scheduled", "catering"}, {"staff"}, false},
+      {"completed", {"ready"}, {"staff"}, false},
+      {"rejected", {"new", "scheduled"}, {"staff", "reason", "explaination"}, false},
+      {"void", {"inprogress", "ready", "scheduled", "catering"}, {"staff", "reason", "explaination"}, false},
   };
   for (const auto& ch : changes) {
     const std::string path = std::string("v2/external-order/status/") + ch.status;
@@ -1084,14 +1151,20 @@ void AddBoardAndDataRoutes(const std::function<void(const char*, const char*, Ha
       for (const char* k : ch.keys) Key(b, k);
       if (b.contains("duration") && !b["duration"].is_number_integer())
         throw Refusal(400, "\"duration\" is not a whole number.");
-      SeedBoard(c.Office);
-      for (const auto& o : c.Office.OnlineOrders) {
-        std::string& status = c.Office.OnlineStatus[o["ID"].get<std::string>()];
-        if (std::find(ch.from.begin(), ch.from.end(), status) == ch.from.end()) continue;
-        status = ch.status;
-        return True();
-      }
-      throw Refusal(400, std::string("No online order can be marked ") + ch.status + ".");
+      SeedBoard(c);
+      Order& o = c.Current();
+      if (!OrderBook::IsOnline(o)) throw Refusal(400, "Order " + o.Number + " is not an online order.");
+      const std::string from = o.OriginStatus.value_or("");
+      if (std::find(ch.from.begin(), ch.from.end(), from) == ch.from.end())
+        throw Refusal(409, "Order " + o.Number + " is " + from + " and cannot be marked " + ch.status + ".");
+      c.Book.Recompute(o);
+      if (std::string_view(ch.status) == "completed" && o.Status != "paid")
+        throw Refusal(409, "Order " + o.Number + " is not paid.");
+      if (ch.accepts) o.ServerName = TextKey(b, "staff");
+      if (std::string_view(ch.status) == "void") o.Status = "void";
+      o.OriginStatus = ch.status;
+      o.LastModified = c.Book.Now();
+      return True();
     });
   }
   add("GET", "api/data/invalidate", [](Call& c) {

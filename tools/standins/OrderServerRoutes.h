@@ -64,8 +64,8 @@ struct BackOffice {
   std::map<std::string, Json> Payouts;
   std::map<int, Json> OpenShifts;                 // staff id -> attendance
   std::vector<Json> Notifications;
-  std::vector<Json> OnlineOrders;
-  std::map<std::string, std::string> OnlineStatus;  // external order id -> status
+  bool NotificationsSeeded = false;
+  bool BoardSeeded = false;  // the demo's online orders were added, or a test added its own
   std::map<std::string, std::string> TerminalNames;  // computer name -> display name
   std::set<std::string> Vouchers{"V-100", "V-200"};
   OptText LastBatchClose, LastCloseOut;
