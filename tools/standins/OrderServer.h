@@ -39,6 +39,9 @@ class OrderServer : public StandinServer {
   void SetSeatName(const std::string& orderID, int seat, const std::string& name);
   // Records a payment on an order.
   void AddPayment(const std::string& orderID, const std::string& paymentType, Cents amount);
+  // What a stored-value tender ("gift card", "house account", "membership") of that card number
+  // or customer id may draw from now on.
+  void SetStoredValue(const std::string& paymentType, const std::string& id, Cents balance);
   const std::string& BranchText() const;
 
  protected:

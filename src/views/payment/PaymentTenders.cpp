@@ -1,0 +1,330 @@
+// The payment page's payment-type buttons, the tenders behind them (gift card, house account,
+// membership, house comp, the branch's custom types, Citcon) and the frame that shows the
+// payment sub-views.
+#include <QMetaObject>
+#include <QPointer>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "data/BranchData.h"
+#include "model/Globals.h"
+#include "model/PaymentStrings.h"
+#include "model/StoredValue.h"
+#include "model/utils/DecimalUtil.h"
+#include "model/utils/StringUtil.h"
+#include "services/CommunicationCloud.h"
+#include "services/PeripheralService.h"
+#include "shell/core/DialogManager.h"
+#include "shell/core/Launch.h"
+#include "shell/core/OrderManager.h"
+#include "shell/core/StateManager.h"
+#include "views/payment/PaymentPage.h"
+
+namespace velk {
+namespace {
+
+using Cloud = CommunicationCloud;
+
+std::string T(const char* key) { return Globals::GetTranslatedString(std::string(key)); }
+
+void Info(const char* key) { StateManager::InfoToastEvent(T(key)); }
+
+// "Only part was paid": the amount that was paid, as money.
+void PartlyPaid(const Decimal& paid) {
+  const std::vector<std::string> args{DecimalUtil::ToMoney(paid)};
+  StateManager::InfoToastEvent(StringUtil::Format(T("InsufficientFundsPartialPaid"), args));
+}
+
+// What the current order's payments of that gift card add up to.
+Decimal GiftCardPaid(const OptString& cardNumber) {
+  Decimal paid;
+  const auto order = OrderManager::CurrentOrder();
+  if (!order) return paid;
+  for (const auto& p : order->PaymentList)
+    if (p && p->PaymentType == PaymentStrings::GIFTCARD && p->GiftCardNumber == cardNumber) paid += p->PaidAmount;
+  return paid;
+}
+
+// The text typed into the search prompt of a house account or member; empty when cancelled.
+QCoro::Task<std::string> AskSearchText(const char* titleKey, const char* messageKey) {
+  OptString title = T(titleKey);
+  OptString message = T(messageKey);
+  const DialogResponse answer =
+      co_await DialogManager::PromptNoKeypadInputDialog(std::move(title), std::move(message), std::string(), std::nullopt);
+  if (answer.Result != DiagResult::Primary) co_return std::string();
+  const auto* text = std::any_cast<std::string>(&answer.Data);
+  co_return text ? *text : std::string();
+}
+
+const char* const WaitText = "Please Wait";
+
+}  // namespace
+
+// ---- The buttons ----------------------------------------------------------------------------
+
+QString PaymentPage::SubViewOf(PAYMENT_STATE state) {
+  switch (state) {
+    case PAYMENT_STATE::DEPOSIT:
+      return QStringLiteral("DepositView.qml");
+    case PAYMENT_STATE::COUPON:
+      return QStringLiteral("CouponView.qml");
+    case PAYMENT_STATE::CERTIFICATE:
+      return QStringLiteral("CertificateView.qml");
+    case PAYMENT_STATE::VOUCHER:
+      return QStringLiteral("VoucherView.qml");
+    case PAYMENT_STATE::EBT:
+      return QStringLiteral("EBTView.qml");
+    case PAYMENT_STATE::MAIN:
+      break;
+  }
+  return QString();
+}
+
+bool PaymentPage::CloseFrameIfOpen() {
+  if (paymentFrame_.isEmpty()) return false;
+  SetPaymentFrame(QString());
+  return true;
+}
+
+QCoro::Task<> PaymentPage::DoPayment(PaymentTypeID type) {
+  PermissionType permission = PermissionType::None;
+  PAYMENT_STATE view = PAYMENT_STATE::MAIN;
+  switch (type) {
+    case PaymentTypeID::Voucher:
+      permission = PermissionType::PayVoucher, view = PAYMENT_STATE::VOUCHER;
+      break;
+    case PaymentTypeID::Certificate:
+      permission = PermissionType::PayCert, view = PAYMENT_STATE::CERTIFICATE;
+      break;
+    case PaymentTypeID::Coupon:
+      permission = PermissionType::PayCoupon, view = PAYMENT_STATE::COUPON;
+      break;
+    case PaymentTypeID::EBT:
+      permission = PermissionType::PayEBT, view = PAYMENT_STATE::EBT;
+      break;
+    case PaymentTypeID::CreditCard:
+    case PaymentTypeID::GiftCard:
+    case PaymentTypeID::Comp:
+    case PaymentTypeID::Custom:
+    case PaymentTypeID::Membership:
+    case PaymentTypeID::HouseAccount:
+    case PaymentTypeID::Citcon:
+      if (CloseFrameIfOpen()) co_return;
+      break;
+    default:  // cash has its own button; none and deposit are no button's type
+      co_return;
+  }
+  if (view != PAYMENT_STATE::MAIN) {
+    const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(permission);
+    if (allowed) StateManager::SetPaymentState(view);
+    co_return;
+  }
+  switch (type) {
+    case PaymentTypeID::CreditCard:
+      co_await CreditAsync();
+      break;
+    case PaymentTypeID::GiftCard:
+      co_await GiftAsync();
+      break;
+    case PaymentTypeID::Comp:
+      co_await CompAsync();
+      break;
+    case PaymentTypeID::Custom:
+      co_await CustomAsync();
+      break;
+    case PaymentTypeID::Membership:
+      co_await LoyaltyAsync();
+      break;
+    case PaymentTypeID::HouseAccount:
+      co_await HouseAccountAsync();
+      break;
+    case PaymentTypeID::Citcon:
+      // The order closes when a later check finds it paid, or through the server's broadcast.
+      PaymentViewModel::GetInstance()->MakeCitconPayment();
+      break;
+    default:
+      break;
+  }
+}
+
+void PaymentPage::doPayment(int typeId) {
+  Guarded([&] { Launch(DoPayment(PaymentTypeID(typeId))); });
+}
+
+// ---- The sub-view frame ---------------------------------------------------------------------
+
+void PaymentPage::SubscribePaymentState() {
+  QPointer<PaymentPage> self(this);
+  paymentStateSub_ = StateManager::PaymentStateChangedEvent.Subscribe([self](POS_STATE, PAYMENT_STATE state) {
+    // Handled after the raising call returns: a sub-view that asks to close is not torn down
+    // inside its own tap.
+    if (!self) return;
+    QMetaObject::invokeMethod(
+        self.data(), [self, state] {
+          if (self) Guarded([&] { Launch(self->PaymentStateChangedAsync(state)); });
+        }, Qt::QueuedConnection);
+  });
+}
+
+QCoro::Task<> PaymentPage::PaymentStateChangedAsync(PAYMENT_STATE state) {
+  const QString view = SubViewOf(state);
+  if (!view.isEmpty()) {
+    SetPaymentFrame(view);
+    co_return;
+  }
+  QPointer<PaymentPage> self(this);
+  co_await CheckAndHandleInvoiceClosedAsync();
+  if (self) self->SetPaymentFrame(QString());
+}
+
+// ---- Stored value ---------------------------------------------------------------------------
+
+QCoro::Task<> PaymentPage::UnderOverlayAsync(QCoro::Task<> (PaymentPage::*body)()) {
+  QPointer<PaymentPage> self(this);
+  co_await StateManager::BlockUI(true, std::string(WaitText));
+  std::exception_ptr failure;
+  try {
+    if (self) co_await (self.data()->*body)();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // The page may be gone by now (the closing left it): only static calls from here on.
+  co_await StateManager::BlockUI(false, std::string(WaitText));
+  if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<> PaymentPage::GiftAsync() { return UnderOverlayAsync(&PaymentPage::GiftBodyAsync); }
+QCoro::Task<> PaymentPage::HouseAccountAsync() { return UnderOverlayAsync(&PaymentPage::HouseAccountBodyAsync); }
+QCoro::Task<> PaymentPage::LoyaltyAsync() { return UnderOverlayAsync(&PaymentPage::LoyaltyBodyAsync); }
+
+QCoro::Task<> PaymentPage::GiftBodyAsync() {
+  PaymentViewModel* vm = vm_;
+  QPointer<PaymentPage> self(this);  // a prompt outlives a page that was left meanwhile
+  if (!Globals::IsConnectedToInternet()) {
+    Info("NoInternet");
+    co_return;
+  }
+  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::PayGift);
+  if (!allowed) co_return;
+  OptString title = T("SwipeGC");
+  const OptString number = co_await DialogManager::PromptStringInputDialog(std::move(title), InputType::String, std::nullopt);
+  if (!number || number->empty()) co_return;
+  auto lookup = PeripheralService::RunOnWorker<std::shared_ptr<GiftCard>>(
+      [text = *number] { return Cloud::GetGiftCard(text); }, nullptr);
+  const std::shared_ptr<GiftCard> card = co_await std::move(lookup);
+  if (!card) {
+    Info("GiftCardNotFound");
+    co_return;
+  }
+  const auto order = OrderManager::CurrentOrder();
+  const bool usedHere = order && order->GetGiftCardPayment(card->CardNumber);
+  if (!usedHere && !(card->Balance > Decimal())) {
+    Info("InsufficientFunds");
+    co_return;
+  }
+  // What the card is asked for, and what it had paid on this order before.
+  const Decimal asked = vm->InputCutToAmountDue();
+  const Decimal before = GiftCardPaid(*number);
+  const auto answered = OrderManager::CurrentOrder();
+  vm->MakeGCPayment(*number);
+  if (OrderManager::CurrentOrder() != answered) {
+    const Decimal drawn = GiftCardPaid(*number) - before;
+    if (drawn < asked) PartlyPaid(drawn);
+  }
+  if (self) co_await self->CheckAndHandleInvoiceClosedAsync();
+}
+
+QCoro::Task<> PaymentPage::HouseAccountBodyAsync() {
+  PaymentViewModel* vm = vm_;
+  QPointer<PaymentPage> self(this);  // a prompt outlives a page that was left meanwhile
+  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::PayHouseAccount);
+  if (!allowed) co_return;
+  if (!Globals::IsConnectedToInternet()) co_return;
+  const std::string search = co_await AskSearchText("HouseAccount", "PhoneNumberOrAccountNumber");
+  if (search.empty()) co_return;
+  auto lookup = PeripheralService::RunOnWorker<std::shared_ptr<HouseAccountDTO>>(
+      [search] { return Cloud::GetHouseAccount(search); }, nullptr);
+  const std::shared_ptr<HouseAccountDTO> account = co_await std::move(lookup);
+  if (!account) {
+    Info("UnknownHouseAccount");
+    co_return;
+  }
+  if (!(account->CurrentAvailableCredit > Decimal())) {
+    Info("InsufficientFunds");
+    co_return;
+  }
+  const Decimal asked = vm->InputAmount();
+  const auto answered = OrderManager::CurrentOrder();
+  vm->MakeHouseAccountPayment(account->CustomerID.value_or(""));
+  const bool paid = OrderManager::CurrentOrder() != answered;
+  if (self) co_await self->CheckAndHandleInvoiceClosedAsync();
+  if (paid && account->CurrentAvailableCredit < asked) PartlyPaid(account->CurrentAvailableCredit);
+}
+
+QCoro::Task<> PaymentPage::LoyaltyBodyAsync() {
+  PaymentViewModel* vm = vm_;
+  QPointer<PaymentPage> self(this);  // a prompt outlives a page that was left meanwhile
+  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::PayLoyalty);
+  if (!allowed) co_return;
+  if (!Globals::IsConnectedToInternet()) co_return;
+  const std::string search = co_await AskSearchText("MembershipText/Text", "SwipeMembership");
+  if (search.empty()) co_return;
+  auto lookup = PeripheralService::RunOnWorker<std::shared_ptr<Membership>>(
+      [search] { return Cloud::GetCustomerWMembership(search); }, nullptr);
+  const std::shared_ptr<Membership> member = co_await std::move(lookup);
+  if (!member) {
+    Info("MembershipNotFound");
+    co_return;
+  }
+  if (!(member->PrepaidAmt > Decimal())) {
+    Info("InsufficientFunds");
+    co_return;
+  }
+  const Decimal asked = vm->InputAmount();
+  const auto answered = OrderManager::CurrentOrder();
+  vm->MakeCustomerPayment(member->CustomerID.value_or(""));
+  const bool paid = OrderManager::CurrentOrder() != answered;
+  if (self) co_await self->CheckAndHandleInvoiceClosedAsync();
+  if (paid && member->PrepaidAmt < asked) PartlyPaid(member->PrepaidAmt);
+}
+
+// ---- House comp and the branch's custom types -----------------------------------------------
+
+QCoro::Task<> PaymentPage::CompAsync() {
+  PaymentViewModel* vm = vm_;
+  QPointer<PaymentPage> self(this);  // a prompt outlives a page that was left meanwhile
+  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::Comp);
+  if (!allowed) co_return;
+  OptString title = T("HouseComp");
+  OptString shown = DecimalUtil::ToMoney(vm->InputCutToAmountDue());
+  OptString placeholder = T("NoteText/Text");
+  const auto note = co_await DialogManager::PromptNoteDialog(std::move(title), std::move(shown), std::nullopt,
+                                                             std::move(placeholder), std::nullopt);
+  if (!note) co_return;
+  const std::string text = note->StringValue.value_or("");
+  if (text.empty()) {
+    Info("NoteRequired");
+    co_return;
+  }
+  vm->MakeCompPayment(text);
+  if (self) co_await self->CheckAndHandleInvoiceClosedAsync();
+}
+
+QCoro::Task<> PaymentPage::CustomAsync() {
+  PaymentViewModel* vm = vm_;
+  QPointer<PaymentPage> self(this);  // a prompt outlives a page that was left meanwhile
+  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::PayAccount);
+  if (!allowed) co_return;
+  std::vector<std::string> names;
+  for (const auto& custom : BranchData::Current()->CustomPayments())
+    if (custom) names.push_back(custom->Name.value_or(""));
+  OptString title = DecimalUtil::ToMoney(vm->InputCutToAmountDue());
+  const OptString chosen = co_await DialogManager::PromptSelectionDialog(std::move(names), std::move(title));
+  if (!chosen || chosen->empty()) co_return;
+  vm->MakeCustomPayment(*chosen);
+  if (self) co_await self->CheckAndHandleInvoiceClosedAsync();
+}
+
+}  // namespace velk
