@@ -122,10 +122,6 @@ class PaymentPage : public _ViewModelBase {
   bool CloseFrameIfOpen();
   void SubscribePaymentState();
   QCoro::Task<> PaymentStateChangedAsync(PAYMENT_STATE state);
-  QCoro::Task<> UnderOverlayAsync(QCoro::Task<> (PaymentPage::*body)());
-  QCoro::Task<> GiftBodyAsync();
-  QCoro::Task<> HouseAccountBodyAsync();
-  QCoro::Task<> LoyaltyBodyAsync();
   std::optional<SubscriptionId> paymentStateSub_;
 
   PaymentViewModel* vm_;

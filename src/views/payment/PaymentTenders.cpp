@@ -5,6 +5,9 @@
 #include <QPointer>
 
 #include <exception>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -49,10 +52,13 @@ Decimal GiftCardPaid(const OptString& cardNumber) {
 
 // The text typed into the search prompt of a house account or member; empty when cancelled.
 QCoro::Task<std::string> AskSearchText(const char* titleKey, const char* messageKey) {
+  // Plain locals as arguments: g++ 12 mishandles temporaries of an awaited expression.
   OptString title = T(titleKey);
   OptString message = T(messageKey);
-  const DialogResponse answer =
-      co_await DialogManager::PromptNoKeypadInputDialog(std::move(title), std::move(message), std::string(), std::nullopt);
+  OptString empty = std::string();
+  OptString noSecondary;
+  const DialogResponse answer = co_await DialogManager::PromptNoKeypadInputDialog(
+      std::move(title), std::move(message), std::move(empty), std::move(noSecondary));
   if (answer.Result != DiagResult::Primary) co_return std::string();
   const auto* text = std::any_cast<std::string>(&answer.Data);
   co_return text ? *text : std::string();
@@ -181,27 +187,29 @@ QCoro::Task<> PaymentPage::PaymentStateChangedAsync(PAYMENT_STATE state) {
 
 // ---- Stored value ---------------------------------------------------------------------------
 
-QCoro::Task<> PaymentPage::UnderOverlayAsync(QCoro::Task<> (PaymentPage::*body)()) {
-  QPointer<PaymentPage> self(this);
-  co_await StateManager::BlockUI(true, std::string(WaitText));
+namespace {
+
+// Runs a tender under the busy overlay, lowered on every path.
+QCoro::Task<> UnderOverlay(std::function<QCoro::Task<>()> body) {
+  const std::string wait = WaitText;
+  co_await StateManager::BlockUI(true, wait);
   std::exception_ptr failure;
   try {
-    if (self) co_await (self.data()->*body)();
+    co_await body();
   } catch (...) {
     failure = std::current_exception();
   }
-  // The page may be gone by now (the closing left it): only static calls from here on.
-  co_await StateManager::BlockUI(false, std::string(WaitText));
+  co_await StateManager::BlockUI(false, wait);
   if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<> PaymentPage::GiftAsync() { return UnderOverlayAsync(&PaymentPage::GiftBodyAsync); }
-QCoro::Task<> PaymentPage::HouseAccountAsync() { return UnderOverlayAsync(&PaymentPage::HouseAccountBodyAsync); }
-QCoro::Task<> PaymentPage::LoyaltyAsync() { return UnderOverlayAsync(&PaymentPage::LoyaltyBodyAsync); }
+// The closing check, unless the page was left while a prompt or look-up was open.
+QCoro::Task<> CheckInvoice(QPointer<PaymentPage> page) {
+  if (page) co_await page->CheckAndHandleInvoiceClosedAsync();
+}
 
-QCoro::Task<> PaymentPage::GiftBodyAsync() {
-  PaymentViewModel* vm = vm_;
-  QPointer<PaymentPage> self(this);  // a prompt outlives a page that was left meanwhile
+QCoro::Task<> GiftCardTender(QPointer<PaymentPage> page) {
+  PaymentViewModel* vm = PaymentViewModel::GetInstance();
   if (!Globals::IsConnectedToInternet()) {
     Info("NoInternet");
     co_return;
@@ -209,7 +217,9 @@ QCoro::Task<> PaymentPage::GiftBodyAsync() {
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::PayGift);
   if (!allowed) co_return;
   OptString title = T("SwipeGC");
-  const OptString number = co_await DialogManager::PromptStringInputDialog(std::move(title), InputType::String, std::nullopt);
+  OptString noDefault;
+  const OptString number =
+      co_await DialogManager::PromptStringInputDialog(std::move(title), InputType::String, std::move(noDefault));
   if (!number || number->empty()) co_return;
   auto lookup = PeripheralService::RunOnWorker<std::shared_ptr<GiftCard>>(
       [text = *number] { return Cloud::GetGiftCard(text); }, nullptr);
@@ -233,61 +243,78 @@ QCoro::Task<> PaymentPage::GiftBodyAsync() {
     const Decimal drawn = GiftCardPaid(*number) - before;
     if (drawn < asked) PartlyPaid(drawn);
   }
-  if (self) co_await self->CheckAndHandleInvoiceClosedAsync();
+  co_await CheckInvoice(page);
 }
 
-QCoro::Task<> PaymentPage::HouseAccountBodyAsync() {
-  PaymentViewModel* vm = vm_;
-  QPointer<PaymentPage> self(this);  // a prompt outlives a page that was left meanwhile
-  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::PayHouseAccount);
+// A house account or a member's prepaid balance: looked up by what staff types, then charged
+// the keypad amount.
+struct AccountTender {
+  PermissionType Permission;
+  const char* TitleKey;
+  const char* MessageKey;
+  const char* NotFoundKey;
+  // Run on a worker: the customer id and the credit available, none when not found.
+  std::function<std::optional<std::pair<std::string, Decimal>>(const std::string&)> Find;
+  void (PaymentViewModel::*Pay)(const std::string&);
+};
+
+QCoro::Task<> AccountTenderAsync(QPointer<PaymentPage> page, AccountTender tender) {
+  PaymentViewModel* vm = PaymentViewModel::GetInstance();
+  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(tender.Permission);
   if (!allowed) co_return;
   if (!Globals::IsConnectedToInternet()) co_return;
-  const std::string search = co_await AskSearchText("HouseAccount", "PhoneNumberOrAccountNumber");
+  const std::string search = co_await AskSearchText(tender.TitleKey, tender.MessageKey);
   if (search.empty()) co_return;
-  auto lookup = PeripheralService::RunOnWorker<std::shared_ptr<HouseAccountDTO>>(
-      [search] { return Cloud::GetHouseAccount(search); }, nullptr);
-  const std::shared_ptr<HouseAccountDTO> account = co_await std::move(lookup);
+  using Found = std::optional<std::pair<std::string, Decimal>>;
+  auto lookup = PeripheralService::RunOnWorker<Found>([find = tender.Find, search] { return find(search); }, std::nullopt);
+  const Found account = co_await std::move(lookup);
   if (!account) {
-    Info("UnknownHouseAccount");
+    Info(tender.NotFoundKey);
     co_return;
   }
-  if (!(account->CurrentAvailableCredit > Decimal())) {
+  const Decimal credit = account->second;
+  if (!(credit > Decimal())) {
     Info("InsufficientFunds");
     co_return;
   }
   const Decimal asked = vm->InputAmount();
   const auto answered = OrderManager::CurrentOrder();
-  vm->MakeHouseAccountPayment(account->CustomerID.value_or(""));
+  (vm->*tender.Pay)(account->first);
   const bool paid = OrderManager::CurrentOrder() != answered;
-  if (self) co_await self->CheckAndHandleInvoiceClosedAsync();
-  if (paid && account->CurrentAvailableCredit < asked) PartlyPaid(account->CurrentAvailableCredit);
+  co_await CheckInvoice(page);
+  if (paid && credit < asked) PartlyPaid(credit);
 }
 
-QCoro::Task<> PaymentPage::LoyaltyBodyAsync() {
-  PaymentViewModel* vm = vm_;
-  QPointer<PaymentPage> self(this);  // a prompt outlives a page that was left meanwhile
-  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::PayLoyalty);
-  if (!allowed) co_return;
-  if (!Globals::IsConnectedToInternet()) co_return;
-  const std::string search = co_await AskSearchText("MembershipText/Text", "SwipeMembership");
-  if (search.empty()) co_return;
-  auto lookup = PeripheralService::RunOnWorker<std::shared_ptr<Membership>>(
-      [search] { return Cloud::GetCustomerWMembership(search); }, nullptr);
-  const std::shared_ptr<Membership> member = co_await std::move(lookup);
-  if (!member) {
-    Info("MembershipNotFound");
-    co_return;
-  }
-  if (!(member->PrepaidAmt > Decimal())) {
-    Info("InsufficientFunds");
-    co_return;
-  }
-  const Decimal asked = vm->InputAmount();
-  const auto answered = OrderManager::CurrentOrder();
-  vm->MakeCustomerPayment(member->CustomerID.value_or(""));
-  const bool paid = OrderManager::CurrentOrder() != answered;
-  if (self) co_await self->CheckAndHandleInvoiceClosedAsync();
-  if (paid && member->PrepaidAmt < asked) PartlyPaid(member->PrepaidAmt);
+}  // namespace
+
+QCoro::Task<> PaymentPage::GiftAsync() {
+  QPointer<PaymentPage> self(this);
+  return UnderOverlay([self] { return GiftCardTender(self); });
+}
+
+QCoro::Task<> PaymentPage::HouseAccountAsync() {
+  AccountTender tender{PermissionType::PayHouseAccount, "HouseAccount", "PhoneNumberOrAccountNumber",
+                       "UnknownHouseAccount",
+                       [](const std::string& search) -> std::optional<std::pair<std::string, Decimal>> {
+                         const auto account = Cloud::GetHouseAccount(search);
+                         if (!account) return std::nullopt;
+                         return std::make_pair(account->CustomerID.value_or(""), account->CurrentAvailableCredit);
+                       },
+                       &PaymentViewModel::MakeHouseAccountPayment};
+  QPointer<PaymentPage> self(this);
+  return UnderOverlay([self, tender] { return AccountTenderAsync(self, tender); });
+}
+
+QCoro::Task<> PaymentPage::LoyaltyAsync() {
+  AccountTender tender{PermissionType::PayLoyalty, "MembershipText/Text", "SwipeMembership", "MembershipNotFound",
+                       [](const std::string& search) -> std::optional<std::pair<std::string, Decimal>> {
+                         const auto member = Cloud::GetCustomerWMembership(search);
+                         if (!member) return std::nullopt;
+                         return std::make_pair(member->CustomerID.value_or(""), member->PrepaidAmt);
+                       },
+                       &PaymentViewModel::MakeCustomerPayment};
+  QPointer<PaymentPage> self(this);
+  return UnderOverlay([self, tender] { return AccountTenderAsync(self, tender); });
 }
 
 // ---- House comp and the branch's custom types -----------------------------------------------
@@ -300,8 +327,10 @@ QCoro::Task<> PaymentPage::CompAsync() {
   OptString title = T("HouseComp");
   OptString shown = DecimalUtil::ToMoney(vm->InputCutToAmountDue());
   OptString placeholder = T("NoteText/Text");
-  const auto note = co_await DialogManager::PromptNoteDialog(std::move(title), std::move(shown), std::nullopt,
-                                                             std::move(placeholder), std::nullopt);
+  OptString noComment;
+  std::optional<Decimal> noPrice;
+  const auto note = co_await DialogManager::PromptNoteDialog(std::move(title), std::move(shown), std::move(noComment),
+                                                             std::move(placeholder), std::move(noPrice));
   if (!note) co_return;
   const std::string text = note->StringValue.value_or("");
   if (text.empty()) {
@@ -309,7 +338,7 @@ QCoro::Task<> PaymentPage::CompAsync() {
     co_return;
   }
   vm->MakeCompPayment(text);
-  if (self) co_await self->CheckAndHandleInvoiceClosedAsync();
+  co_await CheckInvoice(self);
 }
 
 QCoro::Task<> PaymentPage::CustomAsync() {
@@ -324,7 +353,7 @@ QCoro::Task<> PaymentPage::CustomAsync() {
   const OptString chosen = co_await DialogManager::PromptSelectionDialog(std::move(names), std::move(title));
   if (!chosen || chosen->empty()) co_return;
   vm->MakeCustomPayment(*chosen);
-  if (self) co_await self->CheckAndHandleInvoiceClosedAsync();
+  co_await CheckInvoice(self);
 }
 
 }  // namespace velk
