@@ -462,6 +462,11 @@ TEST_F(PaymentTendersTest, TheServerListsEachPaymentInWireWordsWithWhatNamesIt) 
     EXPECT_EQ(t.field(p), t.value);
     EXPECT_FALSE(p.IsDeposit);
   }
+  // Towards a deposit still open, a payment is a deposit payment.
+  ASSERT_TRUE(CO::MakeDeposit(Decimal::Parse("30.00")));
+  const auto deposit = CO::PayCash(Decimal::Parse("1.00"));
+  ASSERT_TRUE(deposit);
+  EXPECT_TRUE(deposit->PaymentList.back()->IsDeposit);
   // A voucher comes off by its number.
   const auto removed = CO::PayVoucherRemove("V-100");
   ASSERT_TRUE(removed);

@@ -42,6 +42,7 @@ Reply Tender(Call& c, const std::string& type, Cents amount, Cents tips = 0, Pay
   record.Paid = amount;
   record.Tips = tips;
   record.Time = c.Book.Now();
+  record.IsDeposit = o.Deposit > 0 && o.Paid < o.Deposit;  // paid towards a deposit still open
   o.Payments.push_back(std::move(record));
   c.Book.Recompute(o);
   if (o.Status == "open" && o.Deposit > 0 && o.Paid >= o.Deposit) o.Status = "deposit";
