@@ -94,22 +94,32 @@ bool PaymentPage::CloseFrameIfOpen() {
   return true;
 }
 
+namespace {
+
+// The types whose sub-view takes the payment, with the right each needs.
+struct SubViewType {
+  PaymentTypeID Type;
+  PermissionType Permission;
+  PAYMENT_STATE View;
+};
+constexpr SubViewType SubViewTypes[] = {
+    {PaymentTypeID::Voucher, PermissionType::PayVoucher, PAYMENT_STATE::VOUCHER},
+    {PaymentTypeID::Certificate, PermissionType::PayCert, PAYMENT_STATE::CERTIFICATE},
+    {PaymentTypeID::Coupon, PermissionType::PayCoupon, PAYMENT_STATE::COUPON},
+    {PaymentTypeID::EBT, PermissionType::PayEBT, PAYMENT_STATE::EBT},
+};
+
+}  // namespace
+
 QCoro::Task<> PaymentPage::DoPayment(PaymentTypeID type) {
-  PermissionType permission = PermissionType::None;
-  PAYMENT_STATE view = PAYMENT_STATE::MAIN;
+  for (const SubViewType& sub : SubViewTypes) {
+    if (sub.Type != type) continue;
+    const PAYMENT_STATE view = sub.View;
+    const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(sub.Permission);
+    if (allowed) StateManager::SetPaymentState(view);
+    co_return;
+  }
   switch (type) {
-    case PaymentTypeID::Voucher:
-      permission = PermissionType::PayVoucher, view = PAYMENT_STATE::VOUCHER;
-      break;
-    case PaymentTypeID::Certificate:
-      permission = PermissionType::PayCert, view = PAYMENT_STATE::CERTIFICATE;
-      break;
-    case PaymentTypeID::Coupon:
-      permission = PermissionType::PayCoupon, view = PAYMENT_STATE::COUPON;
-      break;
-    case PaymentTypeID::EBT:
-      permission = PermissionType::PayEBT, view = PAYMENT_STATE::EBT;
-      break;
     case PaymentTypeID::CreditCard:
     case PaymentTypeID::GiftCard:
     case PaymentTypeID::Comp:
@@ -117,16 +127,11 @@ QCoro::Task<> PaymentPage::DoPayment(PaymentTypeID type) {
     case PaymentTypeID::Membership:
     case PaymentTypeID::HouseAccount:
     case PaymentTypeID::Citcon:
-      if (CloseFrameIfOpen()) co_return;
       break;
     default:  // cash has its own button; none and deposit are no button's type
       co_return;
   }
-  if (view != PAYMENT_STATE::MAIN) {
-    const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(permission);
-    if (allowed) StateManager::SetPaymentState(view);
-    co_return;
-  }
+  if (CloseFrameIfOpen()) co_return;
   switch (type) {
     case PaymentTypeID::CreditCard:
       co_await CreditAsync();
