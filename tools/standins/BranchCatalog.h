@@ -56,6 +56,13 @@ class BranchCatalog {
   // list when the data lacks it).
   const Json& List(const std::string& key) const;
   const std::string& BranchID() const { return branchID_; }
+  // The branch's cash discount (tips settings in cash-discount mode): a fixed amount in cents,
+  // or a percentage of the subtotal in basis points; none outside that mode.
+  struct CashDiscountRule {
+    bool Fixed = false;
+    int64_t Value = 0;
+  };
+  const std::optional<CashDiscountRule>& CashDiscount() const { return cashDiscount_; }
 
  private:
   std::string text_;
@@ -66,6 +73,7 @@ class BranchCatalog {
   std::string companyID_;
   std::string branchID_;
   std::map<std::string, Json> lists_;
+  std::optional<CashDiscountRule> cashDiscount_;
 };
 
 }  // namespace velk::standins

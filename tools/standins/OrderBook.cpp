@@ -402,7 +402,7 @@ void OrderBook::Recompute(Order& o) const {
   }
   // Tax on the whole order (lines' taxes are shown per line and may differ by rounding).
   o.Tax = o.TaxExempt ? 0 : ApplyRate(base + o.Surcharge, catalog_.TaxRate(), BranchCatalog::TaxRatePer);
-  o.Total = std::max<Cents>(0, base + o.Surcharge + o.Tax + o.DeliveryFee + o.Tips);
+  o.Total = std::max<Cents>(0, base + o.Surcharge + o.Tax + o.DeliveryFee + o.Tips - o.CashDiscount);
   o.Paid = 0;
   for (const auto& p : o.Payments) o.Paid += p.Paid;
   o.Balance = std::max<Cents>(0, o.Total - o.Paid);
@@ -547,6 +547,7 @@ Json OrderBook::ToJson(const Order& o) const {
   j["PromotionList"] = Json::array();
   Json discounts = Json::array();
   for (const auto& d : o.Discounts) discounts.push_back({{"Name", Text(d.Name)}, {"Amount", MoneyJson(d.Amount)}});
+  if (o.CashDiscount > 0) discounts.push_back({{"Name", "Cash Discount"}, {"Amount", MoneyJson(o.CashDiscount)}});
   j["DiscountList"] = std::move(discounts);
   Json surcharges = Json::array();
   for (const auto& s : o.Surcharges) {
@@ -591,8 +592,12 @@ Json OrderBook::ToJson(const Order& o) const {
   j["SeatList"] = std::move(seatList);
   Json payments = Json::array();
   for (const auto& p : o.Payments) {
-    payments.push_back({{"PaymentTime", p.Time}, {"PaymentType", p.Type}, {"OrderAmount", MoneyJson(o.Total)},
-                        {"PaidAmount", MoneyJson(p.Paid)}, {"TipsAmount", MoneyJson(p.Tips)}, {"IsDeposit", p.IsDeposit}});
+    payments.push_back({{"PaymentTime", p.Time}, {"PaymentType", p.Type}, {"PaymentTypeNote", Text(p.Note)},
+                        {"PaymentName", p.Note ? *p.Note : p.Type}, {"OrderAmount", MoneyJson(o.Total)},
+                        {"PaidAmount", MoneyJson(p.Paid)}, {"TipsAmount", MoneyJson(p.Tips)}, {"IsDeposit", p.IsDeposit},
+                        {"CertificateID", p.CertificateID}, {"GiftCardNumber", Text(p.GiftCardNumber)},
+                        {"CustomerID", Text(p.CustomerID)}, {"CardNumber", Text(p.CardNumber)},
+                        {"POSReferenceNumber", Text(p.Reference)}, {"EBTType", Text(p.EBTType)}});
   }
   j["PaymentList"] = std::move(payments);
   j["LastModified"] = o.LastModified;

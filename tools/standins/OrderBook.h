@@ -95,11 +95,19 @@ struct Line {
 };
 
 struct Payment {
-  std::string Type;
+  std::string Type;  // the payment-type word ("cash", "credit", "gift card", ...)
   Cents Paid = 0;
   Cents Tips = 0;
   bool IsDeposit = false;
   std::string Time;
+  // What the tender named: a custom type's name, a comp reason or a voucher number (the
+  // payment-type note); the card's masked number and the terminal's reference (card and EBT);
+  // the EBT kind; the gift card; the customer of a house account or membership; a certificate.
+  OptText Note{};
+  OptText CardNumber{}, Reference{};
+  OptText EBTType{};
+  OptText GiftCardNumber{}, CustomerID{};
+  int CertificateID = 0;
 };
 
 struct Order {
@@ -126,6 +134,8 @@ struct Order {
   Cents DeliveryFee = 0;
   Cents Tips = 0;
   Cents Deposit = 0;
+  // Taken off the total (after tax) with the first cash payment, where the branch gives one.
+  Cents CashDiscount = 0;
   bool TaxExempt = false;
   int PrintedCount = 0;
   // Ordered by seat: every seat from 0 to the guest count is listed, empty ones included.

@@ -546,6 +546,11 @@ void OrderServer::AddPayment(const std::string& orderID, const std::string& paym
   book_.Recompute(o);
 }
 
+void OrderServer::SetStoredValue(const std::string& paymentType, const std::string& id, Cents balance) {
+  std::lock_guard lock(mutex_);
+  office_.StoredValue[{paymentType, id}] = balance;
+}
+
 void OrderServer::SetSeatName(const std::string& orderID, int seat, const std::string& name) {
   std::lock_guard lock(mutex_);
   book_.Get(orderID).SeatNames[seat] = name;

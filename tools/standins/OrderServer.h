@@ -44,6 +44,9 @@ class OrderServer : public StandinServer {
   std::string AddOnlineOrder(const OnlineOrderSpec& spec);
   void SetOnlineStatus(const std::string& orderID, const std::string& status);
   void LockFor(const std::string& posID, const std::string& orderID);
+  // What a stored-value tender ("gift card", "house account", "membership") of that card number
+  // or customer id may draw from now on.
+  void SetStoredValue(const std::string& paymentType, const std::string& id, Cents balance);
   const std::string& BranchText() const;
 
  protected:

@@ -30,14 +30,20 @@ Reply Quoted(const std::string& time) { return Reply::Json(Json(time).dump()); }
 // --- Tenders ----------------------------------------------------------------------------------
 
 // Books a tender on the terminal's current order: the amount due drops by it; a settled order
-// is "paid", one whose payments cover its deposit but not the whole "deposit".
-Reply Tender(Call& c, const std::string& type, Cents amount, Cents tips = 0) {
+// is "paid", one whose payments cover its deposit but not the whole "deposit". `record` holds
+// what the tender named besides its type and amounts.
+Reply Tender(Call& c, const std::string& type, Cents amount, Cents tips = 0, Payment record = {}) {
   if (amount <= 0) throw Refusal(400, "The amount must be greater than 0.");
   Order& o = c.Current();
   if (o.Status != "open" && o.Status != "deposit") throw Refusal(400, "The order is " + o.Status + ".");
   c.Book.Recompute(o);
   if (o.Balance == 0) throw Refusal(400, "Nothing is due on this order.");
-  o.Payments.push_back({type, amount, tips, false, c.Book.Now()});
+  record.Type = type;
+  record.Paid = amount;
+  record.Tips = tips;
+  record.Time = c.Book.Now();
+  record.IsDeposit = o.Deposit > 0 && o.Paid < o.Deposit;  // paid towards a deposit still open
+  o.Payments.push_back(std::move(record));
   c.Book.Recompute(o);
   if (o.Status == "open" && o.Deposit > 0 && o.Paid >= o.Deposit) o.Status = "deposit";
   return Changed(c, o);
@@ -54,34 +60,68 @@ Reply CardTender(Call& c, const std::string& type) {
   t["OrderID"] = o.ID;
   if (!t.contains("IsBatchClosed")) t["IsBatchClosed"] = false;
   c.Office.Transactions.push_back(t);
-  return Tender(c, type, *total - tip, tip);
+  const auto text = [&](const char* key) { return t.contains(key) && t[key].is_string() ? OptText(t[key].get<std::string>()) : std::nullopt; };
+  Payment card;
+  card.CardNumber = text("CardNum");
+  card.Reference = text("POSReferenceNumber");
+  if (type == "ebt") card.EBTType = text("EBTType");
+  return Tender(c, "credit", *total - tip, tip, std::move(card));
+}
+
+// The first payment of an order in cash takes the branch's cash discount off its total.
+Reply CashTender(Call& c) {
+  const Cents amount = c.Money("paid_amount");
+  Order& o = c.Current();
+  const auto& rule = c.Book.Catalog().CashDiscount();
+  if (!rule || !o.Payments.empty() || o.CashDiscount > 0) return Tender(c, "cash", amount);
+  c.Book.Recompute(o);
+  o.CashDiscount = rule->Fixed ? rule->Value : ApplyRate(o.Subtotal, rule->Value);
+  try {
+    return Tender(c, "cash", amount);
+  } catch (...) {
+    o.CashDiscount = 0;
+    throw;
+  }
 }
 
 void AddTenderRoutes(const std::function<void(const char*, const char*, Handler)>& add) {
-  add("POST", "v2/Payment/cash", [](Call& c) { return Tender(c, "cash", c.Money("paid_amount")); });
+  add("POST", "v2/Payment/cash", [](Call& c) { return CashTender(c); });
   add("POST", "v2/Payment/citcon", [](Call& c) { return Tender(c, "citcon", c.Money("paid_amount")); });
-  add("POST", "v2/Payment/credit-card", [](Call& c) { return CardTender(c, "credit card"); });
+  add("POST", "v2/Payment/credit-card", [](Call& c) { return CardTender(c, "credit"); });
   add("POST", "v2/Payment/ebt", [](Call& c) { return CardTender(c, "ebt"); });
-  // Object bodies: the key each tender's record is written with, and the payment type.
+  // Object bodies: the key naming what pays (kept in the payment's field), the amount's key and
+  // the payment type. Gift cards, house accounts and memberships draw on a stored value.
   struct BodyTender {
     const char* path;
     const char* type;
-    const char* needs;  // a key that must be present besides the amount
+    const char* names;
+    OptText Payment::*field;
     const char* amount;
+    bool stored;
   };
   static const BodyTender bodies[] = {
-      {"v2/Payment/third-party-account", "third party", "accountName", "paidAmount"},
-      {"v2/Payment/house-comp", "house comp", "reason", "paidAmount"},
-      {"v2/Payment/coupon", "coupon", "couponType", "value"},
-      {"v2/Payment/membership", "membership", "customerID", "paidAmount"},
-      {"v2/Payment/house-account", "house account", "customerID", "paidAmount"},
-      {"v2/Payment/gift-card", "gift card", "giftCardNumber", "paidAmount"},
+      {"v2/Payment/third-party-account", "third party account", "accountName", &Payment::Note, "paidAmount", false},
+      {"v2/Payment/house-comp", "house comp", "reason", &Payment::Note, "paidAmount", false},
+      {"v2/Payment/coupon", "coupon", "couponType", &Payment::Note, "value", false},
+      {"v2/Payment/membership", "membership", "customerID", &Payment::CustomerID, "paidAmount", true},
+      {"v2/Payment/house-account", "house account", "customerID", &Payment::CustomerID, "paidAmount", true},
+      {"v2/Payment/gift-card", "gift card", "giftCardNumber", &Payment::GiftCardNumber, "paidAmount", true},
   };
   for (const auto& b : bodies) {
     add("POST", b.path, [b](Call& c) {
       const Json body = c.Body();
-      Key(body, b.needs);
-      return Tender(c, b.type, MoneyKey(body, b.amount).value_or(0));
+      Payment record;
+      record.*b.field = TextKey(body, b.names);
+      Cents amount = MoneyKey(body, b.amount).value_or(0);
+      const auto stored = b.stored ? c.Office.StoredValue.find({b.type, record.*b.field ? *(record.*b.field) : std::string()})
+                                   : c.Office.StoredValue.end();
+      if (stored != c.Office.StoredValue.end()) {
+        if (stored->second <= 0) throw Refusal(400, "Insufficient balance.");
+        amount = std::min(amount, stored->second);
+      }
+      Reply reply = Tender(c, b.type, amount, 0, std::move(record));
+      if (stored != c.Office.StoredValue.end()) stored->second -= amount;
+      return reply;
     });
   }
   add("POST", "v2/Payment/certificate", [](Call& c) {
@@ -89,18 +129,22 @@ void AddTenderRoutes(const std::function<void(const char*, const char*, Handler)
     const Json& ids = Key(body, "certificates");
     Key(body, "staff");
     if (!ids.is_array() || ids.empty()) throw Refusal(400, "No certificates were given.");
-    return Tender(c, "certificate", Cents(1000) * Cents(ids.size()));  // 10.00 each
+    Payment record;
+    record.CertificateID = ids.front().is_number_integer() ? ids.front().get<int>() : 0;
+    return Tender(c, "certificate", Cents(1000) * Cents(ids.size()), 0, std::move(record));  // 10.00 each
   });
   add("POST", "v2/Payment/voucher", [](Call& c) {
     const std::string voucher = c.Required("voucher").value_or("");
     if (!c.Office.Vouchers.count(voucher)) throw Refusal(404, "The voucher " + voucher + " is not valid.");
-    return Tender(c, "voucher " + voucher, 500);
+    Payment record;
+    record.Note = voucher;
+    return Tender(c, "voucher", 500, 0, std::move(record));
   });
   add("DELETE", "v2/Payment/voucher", [](Call& c) {
-    const std::string type = "voucher " + c.Required("voucher").value_or("");
+    const OptText voucher = c.Required("voucher").value_or("");
     Order& o = c.Current();
     const auto before = o.Payments.size();
-    std::erase_if(o.Payments, [&](const Payment& p) { return p.Type == type; });
+    std::erase_if(o.Payments, [&](const Payment& p) { return p.Type == "voucher" && p.Note == voucher; });
     if (o.Payments.size() == before) throw Refusal(404, "The voucher is not on this order.");
     if (o.Status == "paid") o.Status = "open";
     return Changed(c, o);

@@ -51,6 +51,8 @@ PaymentPage::~PaymentPage() {
 void PaymentPage::Unsubscribe() {
   if (lanSub_) UDPEventManager::UpdateOrderBroadcast.Unsubscribe(*lanSub_);
   lanSub_.reset();
+  if (paymentStateSub_) StateManager::PaymentStateChangedEvent.Unsubscribe(*paymentStateSub_);
+  paymentStateSub_.reset();
 }
 
 // ---- Entering and leaving -------------------------------------------------------------------
@@ -59,6 +61,7 @@ void PaymentPage::NavigatedTo(const QVariant&) {
   if (!shown_) {
     shown_ = true;
     lanSub_ = ListenWhileShown(this, &PaymentPage::LanUpdateAsync, &PaymentPage::NavigatedFrom);
+    SubscribePaymentState();
   }
   const auto order = OrderManager::CurrentOrder();
   if (order && order->SequenceNumber < 1) {

@@ -66,6 +66,20 @@ class PaymentPage : public _ViewModelBase {
   // The card tender (the payment-type button CreditCard).
   QCoro::Task<> CreditAsync();
 
+  // ---- The payment-type buttons. While a sub-view is shown, card, gift card, house account,
+  // membership, comp, custom and Citcon only close it; EBT, voucher, coupon and certificate ask
+  // their permission and show their sub-view; other types do nothing.
+  QCoro::Task<> DoPayment(PaymentTypeID type);
+  // The stored-value tenders run under the busy overlay, their cloud look-up on a worker.
+  QCoro::Task<> GiftAsync();
+  QCoro::Task<> HouseAccountAsync();
+  QCoro::Task<> LoyaltyAsync();
+  QCoro::Task<> CompAsync();
+  QCoro::Task<> CustomAsync();
+  // The sub-view file shown for a payment state ("EBTView.qml"); empty for MAIN.
+  static QString SubViewOf(PAYMENT_STATE state);
+  Q_INVOKABLE void doPayment(int typeId);
+
   // ---- Split group: split this order (all its lines sent), combine the group (no order of it
   // paid in any part), print every order's check.
   QCoro::Task<> SplitCheckAsync();
@@ -104,6 +118,11 @@ class PaymentPage : public _ViewModelBase {
   void Unsubscribe();
   QCoro::Task<> PayCashAsync(std::optional<Decimal> amount);
   QCoro::Task<> CloseInvoiceAsync(bool withReceipts);
+  // Payment-type buttons and the sub-view frame.
+  bool CloseFrameIfOpen();
+  void SubscribePaymentState();
+  QCoro::Task<> PaymentStateChangedAsync(PAYMENT_STATE state);
+  std::optional<SubscriptionId> paymentStateSub_;
 
   PaymentViewModel* vm_;
   QVariantList paymentTypes_;

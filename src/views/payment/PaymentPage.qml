@@ -242,6 +242,7 @@ Rectangle {
                     width: (typeColumn.width - Theme.grid) / 2
                     glyph: modelData.glyph
                     text: modelData.name
+                    onClicked: ctrl.doPayment(modelData.typeId)
                 }
             }
         }
@@ -284,6 +285,30 @@ Rectangle {
                 detail: modelData.status
                 trailing: modelData.total
                 onClicked: ctrl.splitOrderSelected(modelData.id)
+            }
+        }
+    }
+
+    // ---- The payment frame: the sub-view of the payment state over the middle and right
+    // columns; the sub-view gets the shared view model.
+    Rectangle {
+        id: paymentFrame
+        objectName: "paymentFrame"
+        visible: ctrl.paymentFrame.length > 0
+        anchors.left: orderPanel.right
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        color: Theme.colors.ThemeBackgroundColor
+        MouseArea { anchors.fill: parent }  // taps stay off the columns beneath
+        Loader {
+            objectName: "paymentFrameLoader"
+            anchors.fill: parent
+            anchors.margins: 2 * page.gap
+            source: ctrl.paymentFrame
+            onLoaded: {
+                if (item && item.hasOwnProperty("viewModel"))
+                    item.viewModel = page.vm
             }
         }
     }

@@ -62,6 +62,19 @@ class PaymentViewModel : public _ViewModelBase {
   void FinalizePayment(std::shared_ptr<Order> order);
   // Cash of the keypad amount.
   void MakeCashPayment();
+  // ---- The other tenders, each ending in FinalizePayment of the server's answer. A gift card
+  // and Citcon pay the keypad amount cut to the amount due; the others the keypad amount itself.
+  // Without a card number or customer id nothing is posted (the member's tender says so).
+  void MakeGCPayment(const std::string& cardNumber);
+  void MakeHouseAccountPayment(const std::string& customerID);
+  void MakeCustomerPayment(const std::string& customerID);
+  void MakeCompPayment(const std::string& note);
+  void MakeCustomPayment(const std::string& name);
+  void MakeCitconPayment();
+  // The smaller of the keypad amount and the amount due.
+  Decimal InputCutToAmountDue() const;
+  // A sub-view's way back to the page (MAIN) or to another sub-view.
+  Q_INVOKABLE void setPaymentState(int state);
   bool IsDinein() const { return isDinein_; }
   std::string OrderTypeName() const;
   OrderTreeView& OrderView() { return *tree_; }
