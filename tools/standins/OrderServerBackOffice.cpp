@@ -39,7 +39,6 @@ Reply Tender(Call& c, const std::string& type, Cents amount, Cents tips = 0) {
   if (o.Balance == 0) throw Refusal(400, "Nothing is due on this order.");
   o.Payments.push_back({type, amount, tips, false, c.Book.Now()});
   c.Book.Recompute(o);
-  if (o.Status == "open" && o.Deposit > 0 && o.Paid >= o.Deposit) o.Status = "deposit";
   return Changed(c, o);
 }
 

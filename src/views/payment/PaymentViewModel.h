@@ -62,6 +62,8 @@ class PaymentViewModel : public _ViewModelBase {
   void FinalizePayment(std::shared_ptr<Order> order);
   // Cash of the keypad amount.
   void MakeCashPayment();
+  // Records the deposit the order is to receive and reloads the order; false when refused.
+  bool MakeDeposit(const Decimal& deposit);
   bool IsDinein() const { return isDinein_; }
   std::string OrderTypeName() const;
   OrderTreeView& OrderView() { return *tree_; }
