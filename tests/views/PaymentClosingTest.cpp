@@ -99,15 +99,6 @@ class PaymentClosingTest : public testing::PeersFixture {
     const auto order = OrderManager::CurrentOrder();
     return order ? order->ID.value_or("") : std::string();
   }
-  std::vector<std::string> Calls() {
-    std::vector<std::string> calls;
-    for (const auto& r : Server().Requests()) calls.push_back(r.Method + " " + r.Path);
-    return calls;
-  }
-  int Count(const std::string& call) {
-    const auto calls = Calls();
-    return int(std::count(calls.begin(), calls.end(), call));
-  }
   static int Shows(const ScriptedPresenter& p, const std::string& dialog) {
     return int(std::count_if(p.Requests.begin(), p.Requests.end(), [&](const DialogRequest& r) { return r.Dialog == dialog; }));
   }
@@ -512,22 +503,25 @@ class PaymentClosingScreens : public PaymentClosingTest {
   std::unique_ptr<test::ShownPage> shown_;
 };
 
-TEST_F(PaymentClosingScreens, TheInvoiceClosedDialog) {
+TEST_F(PaymentClosingScreens, TheDialogLayerShowsThePagesOwnInvoiceDialog) {
   BranchData::Current()->OtherSettings()->AutoCleanTable = false;
-  const std::string id = Locked("stay", "T6");
+  Locked("stay", "T6");
   StateManager::SetCurrentPOSState(POS_STATE::PAYMENT);
+  test::ShownPage layer("DialogLayer.qml");  // the application's presenter while it exists
   PaymentPage* shown = test::ShowPage<PaymentPage>(shown_, "PaymentPage.qml");
   ASSERT_TRUE(shown);
-  Server().AddPayment(id, "cash", 5000);
+  auto paying = shown->QuickPayAsync(shown->viewModel()->AmountDue() + D("5"));
   InvoiceClosed* dialog = shown->invoiceClosedDialog();
-  dialog->LoadOrder(CO::GetOrder());
-  auto open = dialog->Run({InvoiceClosed::Name, {}});
+  ASSERT_TRUE(test::SpinUntil([&] { return dialog->isOpen(); }));
   ASSERT_TRUE(test::SpinUntil([&] { return shown_->Find("invoiceDone2Btn") && shown_->Find("invoiceDone2Btn")->isVisible(); }));
+  EXPECT_EQ(dialog->changeText(), "$5.00");
   test::Spin(std::chrono::milliseconds(50));
   shown_->Screenshot("invoice-closed");
-  shown_->Tap(shown_->Find("invoiceDoneBtn"));
-  EXPECT_FALSE(QCoro::waitFor(std::move(open)).Failed);
-  EXPECT_FALSE(dialog->isOpen());
+  Server().ClearRequests();
+  shown_->Tap(shown_->Find("invoiceDone2Btn"));
+  ASSERT_TRUE(test::SpinUntil([&] { return paying.isReady(); }));
+  EXPECT_EQ(Count("POST /v2/party/clear"), 1);
+  EXPECT_NE(StateManager::CurrentPOSState(), POS_STATE::PAYMENT);
 }
 
 TEST_F(PaymentClosingScreens, TheDepositView) {
