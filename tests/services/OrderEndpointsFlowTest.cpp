@@ -143,6 +143,28 @@ TEST_F(OrderFlowTest, PartiesSitAtTheDemoTables) {
   EXPECT_FALSE(CO::GetParty(party->ID)->ID);
 }
 
+TEST_F(OrderFlowTest, APartysOrderReadsSeatedSentCheckThenPaid) {
+  const std::string order = OpenOrder("T2");
+  const struct {
+    const char* name;
+    std::function<bool()> step;
+    const char* status;
+  } steps[] = {
+      {"seated", [] { return true; }, "seated"},
+      {"sent to the kitchen", [] { return CO::SendOrderDetails() != nullptr; }, "sent"},
+      {"check asked for", [] { return CO::MarkCheckRequested(); }, "check"},
+      {"paid", [this] { return CO::PayCash(Due()) != nullptr; }, "paid"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    ASSERT_TRUE(s.step());
+    const auto party = CO::GetOrderParty(order);
+    ASSERT_TRUE(party && party->Orders.size() == 1u);
+    EXPECT_EQ(party->Orders[0]->OrderStatus, s.status);
+    EXPECT_EQ(party->GetPartyOrderStatus(), s.status);
+  }
+}
+
 TEST_F(OrderFlowTest, EachSplitMakesASplitGroupThatKeepsTheAmount) {
   // Amounts share out the order's total; the other splits its amount before tax.
   const auto preTax = [](const Order& o) { return o.SubtotalAmount() - o.OrderDiscountAmount; };

@@ -407,6 +407,8 @@ void OrderBook::Recompute(Order& o) const {
   for (const auto& p : o.Payments) o.Paid += p.Paid;
   o.Balance = std::max<Cents>(0, o.Total - o.Paid);
   if ((o.Status == "open" || o.Status == "deposit") && !o.Payments.empty() && o.Balance == 0) o.Status = "paid";
+  // An order with a deposit stays "open" until its payments cover the deposit.
+  if (o.Status == "open" && o.Deposit > 0 && !o.Payments.empty() && o.Paid >= o.Deposit) o.Status = "deposit";
 }
 
 // ---------------------------------------------------------------------------

@@ -45,7 +45,6 @@ Reply Tender(Call& c, const std::string& type, Cents amount, Cents tips = 0, Pay
   record.IsDeposit = o.Deposit > 0 && o.Paid < o.Deposit;  // paid towards a deposit still open
   o.Payments.push_back(std::move(record));
   c.Book.Recompute(o);
-  if (o.Status == "open" && o.Deposit > 0 && o.Paid >= o.Deposit) o.Status = "deposit";
   return Changed(c, o);
 }
 

@@ -41,7 +41,8 @@ QString Glyph(const OptString& unicode) {
 
 void RegisterPaymentPages() { PageRegistry::Register(POS_STATE::PAYMENT, QStringLiteral("PaymentPage.qml")); }
 
-PaymentPage::PaymentPage(QObject* parent) : _ViewModelBase(parent), vm_(PaymentViewModel::GetInstance()) {}
+PaymentPage::PaymentPage(QObject* parent)
+    : _ViewModelBase(parent), vm_(PaymentViewModel::GetInstance()), invoiceClosed_(new InvoiceClosed(this)) {}
 
 PaymentPage::~PaymentPage() {
   // Made and left without the main page (a test, or the application ending).
@@ -183,10 +184,13 @@ QCoro::Task<> PaymentPage::CloseInvoiceAsync(bool withReceipts) {
     PrintFinalReceipts();
   }
   CommunicationPrinter::WritePoleDisplay("Change " + DecimalUtil::ToMoney(order->ChangeAmount()), std::string("Thank you!"));
+  invoiceClosed_->LoadOrder(order);
   DialogRequest request;
   request.Dialog = InvoiceClosedDialog;
   request.Args["OrderID"] = order->ID.value_or("");
-  co_await DialogManager::Show(std::move(request));
+  request.Payload = QPointer<VelkDialogBase>(invoiceClosed_);
+  const DialogAnswer closed = co_await DialogManager::Show(std::move(request));
+  (void)closed;  // how it was closed does not matter
   if (withReceipts) co_await StateManager::BlockUI(false, wait);
   // The next open order of the split group, in list order, or the end of this order.
   std::shared_ptr<SimpleOrderDTO> next;

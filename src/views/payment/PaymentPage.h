@@ -19,6 +19,7 @@
 #include "model/core/Decimal.h"
 #include "model/core/Event.h"
 #include "shell/ViewModelBase.h"
+#include "views/payment/InvoiceClosed.h"
 #include "views/payment/PaymentViewModel.h"
 
 namespace velk {
@@ -32,6 +33,7 @@ class PaymentPage : public _ViewModelBase {
   Q_PROPERTY(velk::PaymentViewModel* viewModel READ viewModel CONSTANT)
   Q_PROPERTY(QVariantList paymentTypes READ paymentTypes NOTIFY paymentTypesChanged)
   Q_PROPERTY(QString paymentFrame READ paymentFrame NOTIFY paymentFrameChanged)
+  Q_PROPERTY(velk::InvoiceClosed* invoiceClosedDialog READ invoiceClosedDialog CONSTANT)
 
  public:
   // The message shown when the page is entered without an order.
@@ -94,6 +96,12 @@ class PaymentPage : public _ViewModelBase {
   // The same for a split order selected in the list: no overlay and no receipts.
   QCoro::Task<> SplitSelectionClosedAsync();
   void PrintFinalReceipts();
+  InvoiceClosed* invoiceClosedDialog() const { return invoiceClosed_; }
+
+  // ---- The deposit button (no deposit on a table's order, nor a second one) and the split
+  // group's list (an order picked there becomes the selected split order).
+  void Deposit_Click();
+  QCoro::Task<> ShowOverviewDialogAsync();
 
   // ---- QML.
   Q_INVOKABLE void navigatedTo(const QVariant& parameter);
@@ -109,6 +117,8 @@ class PaymentPage : public _ViewModelBase {
   Q_INVOKABLE void splitCheck();
   Q_INVOKABLE void combineCheck();
   Q_INVOKABLE void printAllChecks();
+  Q_INVOKABLE void deposit();
+  Q_INVOKABLE void showOverviewDialog();
 
  Q_SIGNALS:
   void paymentTypesChanged();
@@ -125,6 +135,7 @@ class PaymentPage : public _ViewModelBase {
   std::optional<SubscriptionId> paymentStateSub_;
 
   PaymentViewModel* vm_;
+  InvoiceClosed* invoiceClosed_;  // the page's own, reused for every settled order
   QVariantList paymentTypes_;
   QString paymentFrame_;
   bool shown_ = false;

@@ -267,6 +267,19 @@ Rectangle {
                 text: Tr.text("PaymentPrintAllText/Text", Tr.revision)
                 onClicked: ctrl.printAllChecks()
             }
+            VelkButton {
+                objectName: "splitListButton"
+                kind: "secondary"
+                visible: page.vm.SplitOrderList.length > 0
+                text: Tr.text("PaymentSplitListText/Text", Tr.revision)
+                onClicked: ctrl.showOverviewDialog()
+            }
+            VelkButton {
+                objectName: "depositButton"
+                kind: "secondary"
+                text: Tr.text("PaymentDepositText/Text", Tr.revision)
+                onClicked: ctrl.deposit()
+            }
         }
         Text {
             visible: page.vm.SplitOrderList.length > 0
@@ -312,4 +325,7 @@ Rectangle {
             }
         }
     }
+
+    // The page's own dialog for a settled order, above everything of the page.
+    InvoiceClosed { dialog: ctrl.invoiceClosedDialog }
 }

@@ -75,6 +75,8 @@ class PaymentViewModel : public _ViewModelBase {
   Decimal InputCutToAmountDue() const;
   // A sub-view's way back to the page (MAIN) or to another sub-view.
   Q_INVOKABLE void setPaymentState(int state);
+  // Records the deposit the order is to receive and reloads the order; false when refused.
+  bool MakeDeposit(const Decimal& deposit);
   bool IsDinein() const { return isDinein_; }
   std::string OrderTypeName() const;
   OrderTreeView& OrderView() { return *tree_; }

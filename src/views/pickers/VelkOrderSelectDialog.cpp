@@ -51,8 +51,7 @@ void VelkOrderSelectDialog::OrderSelection_Changed(const SelectOrderViewModel::O
 void VelkOrderSelectDialog::Combine_Click() { Close(DiagResult::Primary); }
 
 void VelkOrderSelectDialog::Close_Click() {
-  // Set first: the answer is made as the dialog hides.
-  SetDiagResult(DiagResult::Secondary);
+  // The answer is made as the dialog hides: no picks by then.
   vm_.ClearPicks();
   rows_.Refresh();
   Close(DiagResult::Secondary);
