@@ -374,6 +374,8 @@ void OrderBook::Recompute(Order& o) const {
   }
   // Tax on the whole order (lines' taxes are shown per line and may differ by rounding).
   o.Tax = o.TaxExempt ? 0 : ApplyRate(base + o.Surcharge, catalog_.TaxRate(), BranchCatalog::TaxRatePer);
+  // The card surcharges of card payments, untaxed.
+  for (const auto& p : o.Payments) o.Surcharge += p.CardSurcharge;
   o.Total = std::max<Cents>(0, base + o.Surcharge + o.Tax + o.DeliveryFee + o.Tips);
   o.Paid = 0;
   for (const auto& p : o.Payments) o.Paid += p.Paid;
@@ -526,6 +528,12 @@ Json OrderBook::ToJson(const Order& o) const {
                           {"Rate", s.Percent ? MoneyJson(s.Value) : Json(0)}, {"Amount", MoneyJson(s.Amount)},
                           {"IsAmtSurcharge", !s.Percent}});
   }
+  for (const auto& p : o.Payments) {
+    if (p.CardSurcharge == 0) continue;
+    surcharges.push_back({{"ID", "card-" + p.POSReferenceNumber.value_or("")}, {"OrderID", o.ID}, {"SurchargeBy", nullptr},
+                          {"Name", "Card Surcharge"}, {"Rate", 0}, {"Amount", MoneyJson(p.CardSurcharge)},
+                          {"IsAmtSurcharge", true}});
+  }
   j["SurchargeList"] = std::move(surcharges);
   Json taxes = Json::array();
   if (catalog_.TaxRate() > 0)
@@ -559,7 +567,8 @@ Json OrderBook::ToJson(const Order& o) const {
   Json payments = Json::array();
   for (const auto& p : o.Payments) {
     payments.push_back({{"PaymentTime", p.Time}, {"PaymentType", p.Type}, {"OrderAmount", MoneyJson(o.Total)},
-                        {"PaidAmount", MoneyJson(p.Paid)}, {"TipsAmount", MoneyJson(p.Tips)}, {"IsDeposit", p.IsDeposit}});
+                        {"PaidAmount", MoneyJson(p.Paid)}, {"TipsAmount", MoneyJson(p.Tips)}, {"IsDeposit", p.IsDeposit},
+                        {"POSReferenceNumber", Text(p.POSReferenceNumber)}, {"CardNumber", Text(p.CardNumber)}});
   }
   j["PaymentList"] = std::move(payments);
   j["LastModified"] = o.LastModified;

@@ -100,6 +100,10 @@ struct Payment {
   Cents Tips = 0;
   bool IsDeposit = false;
   std::string Time;
+  // A card payment: the terminal's reference, the card as printed, and the card surcharge it
+  // carried (added to the order).
+  OptText POSReferenceNumber, CardNumber;
+  Cents CardSurcharge = 0;
 };
 
 struct Order {

@@ -31,30 +31,48 @@ Reply Quoted(const std::string& time) { return Reply::Json(Json(time).dump()); }
 
 // Books a tender on the terminal's current order: the amount due drops by it; a settled order
 // is "paid", one whose payments cover its deposit but not the whole "deposit".
-Reply Tender(Call& c, const std::string& type, Cents amount, Cents tips = 0) {
-  if (amount <= 0) throw Refusal(400, "The amount must be greater than 0.");
+Reply Tender(Call& c, Payment payment) {
+  if (payment.Paid <= 0) throw Refusal(400, "The amount must be greater than 0.");
   Order& o = c.Current();
   if (o.Status != "open" && o.Status != "deposit") throw Refusal(400, "The order is " + o.Status + ".");
   c.Book.Recompute(o);
   if (o.Balance == 0) throw Refusal(400, "Nothing is due on this order.");
-  o.Payments.push_back({type, amount, tips, false, c.Book.Now()});
+  // A tip paid above the order's tips raises them.
+  Cents tipsCovered = payment.Tips;
+  for (const auto& p : o.Payments) tipsCovered += p.Tips;
+  o.Tips = std::max(o.Tips, tipsCovered);
+  payment.Time = c.Book.Now();
+  o.Payments.push_back(std::move(payment));
   c.Book.Recompute(o);
   if (o.Status == "open" && o.Deposit > 0 && o.Paid >= o.Deposit) o.Status = "deposit";
   return Changed(c, o);
 }
+Reply Tender(Call& c, const std::string& type, Cents amount, Cents tips = 0) {
+  return Tender(c, Payment{type, amount, tips, false, {}});
+}
 
-// A card or EBT tender carries the approved transaction; the stand-in keeps it as a record.
+// A card or EBT tender carries the approved transaction; the stand-in keeps it as a record. The
+// whole card total counts against the balance, its tip included; its card surcharge
+// ("CreditCardSurchargeCharge") is added to the order.
 Reply CardTender(Call& c, const std::string& type) {
   Json t = c.Body();
   if (!t.is_object()) throw Refusal(400, "A card transaction was expected.");
-  const auto total = t.contains("TotalAmount") ? CentsOf(t["TotalAmount"]) : std::nullopt;
+  const auto money = [&](const char* key) { return t.contains(key) ? CentsOf(t[key]) : std::optional<Cents>(); };
+  const auto total = money("TotalAmount");
   if (!total) throw Refusal(400, "The transaction lacks \"TotalAmount\".");
-  const auto tip = t.contains("TipAmount") ? CentsOf(t["TipAmount"]).value_or(0) : 0;
-  Order& o = c.Current();
-  t["OrderID"] = o.ID;
+  Payment card{type, *total, money("TipAmount").value_or(0), false, {}};
+  const auto text = [&](const char* key) {
+    const auto it = t.find(key);
+    return it != t.end() && it->is_string() ? OptText(it->get<std::string>()) : OptText();
+  };
+  card.POSReferenceNumber = text("POSReferenceNumber");
+  card.CardNumber = text("CardNum");
+  card.CardSurcharge = money("CreditCardSurchargeCharge").value_or(0);
+  Reply reply = Tender(c, std::move(card));
+  t["OrderID"] = c.Current().ID;
   if (!t.contains("IsBatchClosed")) t["IsBatchClosed"] = false;
   c.Office.Transactions.push_back(t);
-  return Tender(c, type, *total - tip, tip);
+  return reply;
 }
 
 void AddTenderRoutes(const std::function<void(const char*, const char*, Handler)>& add) {
