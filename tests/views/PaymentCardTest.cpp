@@ -14,6 +14,8 @@
 #include "data/BranchData.h"
 #include "data/CardSaleJournal.h"
 #include "model/Globals.h"
+#include "model/LocalFolder.h"
+#include "model/TelemetryService.h"
 #include "model/TerminalSetting.h"
 #include "services/CommunicationOrder.h"
 #include "services/CommunicationPayment.h"
@@ -77,11 +79,13 @@ class PaymentCardTest : public testing::OrderServerFixture {
     StateManager::SetSettleWait([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
     overlay_ = StateManager::POSIsBusyEvent.Subscribe(
         [this](const void*, const BlockEventArgs& e) { overlayUp_ += e.IsBlock ? 1 : -1; });
+    TelemetryService::SetSink(telemetry);
     page = std::make_unique<PaymentPage>();
     vm = page->viewModel();
   }
   void TearDown() override {
     page.reset();
+    TelemetryService::SetSink(nullptr);
     StateManager::SetSettleWait(nullptr);
     PageRegistry::SetLeaveHandler(nullptr);
     OrderManager::ResetForTests();
@@ -184,9 +188,20 @@ class PaymentCardTest : public testing::OrderServerFixture {
     page->NavigatedTo(QVariant());
   }
 
+  // The "Payment" events' messages.
+  std::vector<std::string> PaymentEvents() const {
+    std::vector<std::string> messages;
+    for (const auto& e : telemetry->Events())
+      if (e.Name == "Payment")
+        for (const auto& [key, value] : e.Properties)
+          if (key == "message") messages.push_back(value.value_or(""));
+    return messages;
+  }
+
   std::unique_ptr<PaymentPage> page;
   PaymentViewModel* vm = nullptr;
   Companion companion_;
+  std::shared_ptr<RecordingTelemetrySink> telemetry = std::make_shared<RecordingTelemetrySink>();
 
  private:
   std::shared_ptr<IOrderTree> previousTree_;
@@ -196,7 +211,7 @@ class PaymentCardTest : public testing::OrderServerFixture {
 
 // ---- A sale per maker -----------------------------------------------------------------------
 
-TEST_F(PaymentCardTest, ASaleOnEachMakersTerminalIsChargedOnceAndRecordedOrDeclined) {
+TEST_F(PaymentCardTest, ASaleOnEachMakersTerminalIsChargedOnceAndRecordedDeclinedOrFoundByItsReference) {
   struct Maker {
     CreditTerminalType type;
     const char* target;
@@ -209,12 +224,18 @@ TEST_F(PaymentCardTest, ASaleOnEachMakersTerminalIsChargedOnceAndRecordedOrDecli
       {CreditTerminalType::Clover, "clover", std::nullopt, ""},
       {CreditTerminalType::CardConnect, "cardconnect", "HSN-0042", nullptr},
   };
+  enum class Outcome { Approve, Decline, AnswerLost };
   for (const auto& m : makers) {
-    for (const bool approve : {true, false}) {
-      SCOPED_TRACE(std::string(m.target) + (approve ? " approves" : " declines"));
+    for (const Outcome outcome : {Outcome::Approve, Outcome::Decline, Outcome::AnswerLost}) {
+      const char* names[] = {" approves", " declines", " approves, its answer lost"};
+      SCOPED_TRACE(std::string(m.target) + names[int(outcome)]);
+      const bool approve = outcome != Outcome::Decline;
       UseTerminal(m.type, m.ip);
       companion_.ClearScripts();
-      if (!approve) companion_.ScriptTerminal(m.target, "pay", {Companion::Outcome::Decline, "DECLINED", "", 1});
+      if (outcome == Outcome::Decline)
+        companion_.ScriptTerminal(m.target, "pay", {Companion::Outcome::Decline, "DECLINED", "", 1});
+      if (outcome == Outcome::AnswerLost)
+        companion_.ScriptTerminal(m.target, "pay", {Companion::Outcome::LoseAnswer, "", "", 1});
       const std::string id = Shown();
       const std::string reference = vm->Timestamp();
       const Decimal due = vm->AmountDue();
@@ -222,6 +243,7 @@ TEST_F(PaymentCardTest, ASaleOnEachMakersTerminalIsChargedOnceAndRecordedOrDecli
       Server().ClearRequests();
       Toasts.clear();
       ScopedPresenter presenter;
+      presenter->Then(Yes());  // check the terminal for the sale
 
       Tap();
 
@@ -236,6 +258,14 @@ TEST_F(PaymentCardTest, ASaleOnEachMakersTerminalIsChargedOnceAndRecordedOrDecli
       } else {
         EXPECT_EQ(body.value("hsn", ""), *m.ip);
       }
+      // The look-up: by query on Dejavoo and PAX, by the reference in the path on the others.
+      const auto lookups = TerminalRequests("GET");
+      ASSERT_EQ(lookups.size(), outcome == Outcome::AnswerLost ? 1u : 0u);
+      if (!lookups.empty()) {
+        const bool byQuery = m.port && *m.port;
+        EXPECT_EQ(lookups[0].Path, std::string("/api/") + m.target + (byQuery ? "/" : "/" + reference));
+        EXPECT_NE(lookups[0].Target.find(reference), std::string::npos);
+      }
       EXPECT_EQ(companion_.SaleCount(reference), approve ? 1 : 0);
       EXPECT_EQ(Posts(), approve ? 1 : 0);
       const auto cards = CardPayments(id);
@@ -249,6 +279,7 @@ TEST_F(PaymentCardTest, ASaleOnEachMakersTerminalIsChargedOnceAndRecordedOrDecli
         // Another try uses the same reference; Clover's sales take a fresh one.
         EXPECT_EQ(vm->Timestamp() == reference, m.type != CreditTerminalType::Clover);
       }
+      EXPECT_EQ(Shows(*presenter, DialogManager::Names::MessageDialog), outcome == Outcome::AnswerLost ? 1 : 0);
       EXPECT_TRUE(CardSaleJournal::Local().Entries().empty());
       ExpectOverlayDown();
     }
@@ -399,6 +430,23 @@ TEST_F(PaymentCardTest, ATapThatMustNotChargeAsksNoTerminal) {
   StateManager::SetStaff(BranchData::GetStaff(ManagerID));
 }
 
+TEST_F(PaymentCardTest, WithoutAJournalToKeepTheReferenceTheCardIsNotCharged) {
+  const std::string id = Shown();
+  SetRenameFunctionForTests([](const char*, const char*) {
+    errno = EACCES;
+    return -1;
+  });
+  companion_.ClearRequests();
+  Toasts.clear();
+  Tap();
+  SetRenameFunctionForTests(nullptr);
+  EXPECT_TRUE(TerminalRequests("POST").empty());
+  EXPECT_EQ(Toasts, std::vector<std::optional<std::string>>{Globals::GetTranslatedString("CardSaleNotKept")});
+  EXPECT_TRUE(CardPayments(id).empty());
+  EXPECT_EQ(PaymentEvents().size(), 1u);
+  ExpectOverlayDown();
+}
+
 TEST_F(PaymentCardTest, TheSaleRunsOnAWorkerAndWhatArrivesMeanwhileWaitsForItsEnd) {
   const std::string id = Shown();
   const std::string reference = vm->Timestamp();
@@ -506,6 +554,7 @@ TEST_F(PaymentCardTest, AnApprovedSaleTheOrderServerDidNotTakeIsRecordedOnceNeve
       case Miss::Unanswered: Server().InjectFault("POST", path, Fault::NeverAnswer(1)); break;
     }
     Server().ClearRequests();
+    telemetry->Clear();
     ScopedPresenter presenter;
     presenter->Then(c.answer);
 
@@ -528,6 +577,11 @@ TEST_F(PaymentCardTest, AnApprovedSaleTheOrderServerDidNotTakeIsRecordedOnceNeve
     EXPECT_FALSE(Kept(id));
     EXPECT_FALSE(vm->KeptCardSale());
     EXPECT_TRUE(vm->KeptCardSaleText().isEmpty());
+    // Reported when kept, and again when recorded.
+    const auto events = PaymentEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_NE(events[0].find("not recorded"), std::string::npos) << events[0];
+    EXPECT_NE(events[1].find("recorded"), std::string::npos) << events[1];
     ExpectOverlayDown();
   }
 }

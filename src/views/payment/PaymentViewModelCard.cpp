@@ -3,6 +3,8 @@
 // or forgotten when an answer is lost on the way.
 #include "views/payment/PaymentViewModel.h"
 
+#include <QMetaObject>
+
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -98,9 +100,11 @@ class PaymentViewModel::CardSaleScope {
     vm_->cardSaleRunning_ = true;
     Q_EMIT vm_->CardSaleRunningChanged();
   }
+  // What waits for the end resumes from the event loop, not inside the ending tender.
   ~CardSaleScope() {
     vm_->cardSaleRunning_ = false;
-    Q_EMIT vm_->CardSaleRunningChanged();
+    QMetaObject::invokeMethod(
+        vm_, [vm = vm_] { Q_EMIT vm->CardSaleRunningChanged(); }, Qt::QueuedConnection);
   }
   CardSaleScope(const CardSaleScope&) = delete;
   CardSaleScope& operator=(const CardSaleScope&) = delete;
