@@ -14,10 +14,12 @@ QCoro::Task<> PaymentPage::CreditAsync() {
   if (now - cooldown_ <= CardCooldown) co_return;
   // Before the permission prompt: a refused prompt starts a new window too.
   cooldown_ = now;
-  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::PayCredit);
+  auto permission = DialogManager::PromptStaffPermissionDialog(PermissionType::PayCredit);
+  const bool allowed = co_await std::move(permission);
   if (!allowed) co_return;
   const QPointer<PaymentPage> alive(this);
-  co_await vm_->MakeCCPayment();
+  auto payment = vm_->MakeCCPayment();
+  co_await std::move(payment);
   if (!alive) co_return;
   co_await CheckAndHandleInvoiceClosedAsync();
 }

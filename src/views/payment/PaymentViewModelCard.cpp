@@ -36,6 +36,16 @@ constexpr const char* PleaseWait = "Please Wait";
 
 std::string T(const char* key) { return Globals::GetTranslatedString(std::string(key)); }
 
+// The busy overlay of a card-terminal call; it is lowered with the usual text.
+QCoro::Task<> Overlay(bool up) {
+  return StateManager::BlockUI(up, up ? T("WaitingForCardTerminalText/Text") : std::string(PleaseWait));
+}
+
+// A question with the staff member's No (cancel) and Yes.
+QCoro::Task<bool> AskYesNo(const std::string& message) {
+  return DialogManager::PromptMessageAsync(message, T("No"), T("Yes"));
+}
+
 void Report(const std::string& message) { LoggingService::LogPaymentEvent(std::string(TelemetryType), message); }
 
 // The journal must never end a tender with an exception: a failure is reported and the sale
@@ -143,7 +153,8 @@ QCoro::Task<> PaymentViewModel::MakeCCPayment() {
   // An approved sale the order server does not hold yet: record it, never sell again.
   if (kept && kept->Record) {
     SetKeptCardSale(kept->Record);
-    co_await RecordKeptSaleAsync(orderID, true);
+    auto record = RecordKeptSaleAsync(orderID, true);
+    co_await std::move(record);
     co_return;
   }
   const Decimal amount = std::min(InputAmount(), amountDue_);
@@ -164,15 +175,16 @@ QCoro::Task<> PaymentViewModel::MakeCCPayment() {
     // A sale under this reference may have reached the terminal (its answer was lost, or the
     // terminal was left before it answered): look it up before charging the card again.
     timestamp_ = *kept->Reference;
-    co_await StateManager::BlockUI(true, T("WaitingForCardTerminalText/Text"));
+    co_await Overlay(true);
     bool failed = false;
     auto lookup = LookUpSaleAsync(timestamp_, &failed);
     const auto found = co_await std::move(lookup);
-    co_await StateManager::BlockUI(false, std::string(PleaseWait));
+    co_await Overlay(false);
     if (failed) co_return;
     if (Approved(found)) {
       Report("A kept card sale was found on the terminal: " + timestamp_);
-      co_await RecordApprovedSaleAsync(orderID, *found, kept->Surcharge);
+      auto record = RecordApprovedSaleAsync(orderID, *found, kept->Surcharge);
+      co_await std::move(record);
       co_return;
     }
   }
@@ -189,7 +201,8 @@ QCoro::Task<> PaymentViewModel::MakeCCPayment() {
   auto sale = ChargeCardOnWorkerAsync(amount + surcharge, tip);
   const CardCharge charge = co_await std::move(sale);
   if (Approved(charge.Response)) {
-    co_await RecordApprovedSaleAsync(orderID, *charge.Response, surcharge);
+    auto record = RecordApprovedSaleAsync(orderID, *charge.Response, surcharge);
+    co_await std::move(record);
     co_return;
   }
   // Answered without an approved sale: nothing to look up later.
@@ -208,7 +221,7 @@ QCoro::Task<std::shared_ptr<TransactionResponse>> PaymentViewModel::ChargeCardAs
 QCoro::Task<PaymentViewModel::CardCharge> PaymentViewModel::ChargeCardOnWorkerAsync(Decimal amount, Decimal tip) {
   CardCharge result;
   if (!IsCCTerminalEnabled()) co_return result;
-  co_await StateManager::BlockUI(true, T("WaitingForCardTerminalText/Text"));
+  co_await Overlay(true);
   const TerminalCall call = Configured();
   const auto order = CurrentOrder();
   // The terminal asks for a tip and a signature only away from a dine-in table.
@@ -235,7 +248,8 @@ QCoro::Task<PaymentViewModel::CardCharge> PaymentViewModel::ChargeCardOnWorkerAs
     // No usable answer: the sale may have gone through. The staff member decides whether the
     // terminal is asked for it, as often as it takes.
     while (!result.Response) {
-      const bool check = co_await DialogManager::PromptMessageAsync(T("CardNoResponseCheckTerminal"), T("No"), T("Yes"));
+      auto ask = AskYesNo(T("CardNoResponseCheckTerminal"));
+      const bool check = co_await std::move(ask);
       if (!check) break;
       bool failed = false;
       auto lookup = LookUpSaleAsync(reference.value_or(""), &failed);
@@ -243,7 +257,7 @@ QCoro::Task<PaymentViewModel::CardCharge> PaymentViewModel::ChargeCardOnWorkerAs
       if (failed) break;
     }
   }
-  co_await StateManager::BlockUI(false, std::string(PleaseWait));
+  co_await Overlay(false);
   co_return result;
 }
 
@@ -274,7 +288,8 @@ QCoro::Task<> PaymentViewModel::RecordApprovedSaleAsync(std::string orderID, Tra
   if (record.POSReferenceNumber.value_or("").empty()) record.POSReferenceNumber = timestamp_;
   Journal("be written", [&](const CardSaleJournal& j) { j.KeepRecord(orderID, record); });
   SetKeptCardSale(std::make_shared<CreditTransactionNew>(record));
-  co_await RecordKeptSaleAsync(std::move(orderID), false);
+  auto recording = RecordKeptSaleAsync(std::move(orderID), false);
+  co_await std::move(recording);
 }
 
 QCoro::Task<> PaymentViewModel::RecordKeptSaleAsync(std::string orderID, bool readFirst) {
@@ -291,8 +306,8 @@ QCoro::Task<> PaymentViewModel::RecordKeptSaleAsync(std::string orderID, bool re
     // From now on the order is read first: the payment may have been recorded after all.
     readFirst = true;
     const std::vector<std::string> args{DecimalUtil::ToMoney(keptCardSale_->TotalAmount)};
-    const bool again =
-        co_await DialogManager::PromptMessageAsync(StringUtil::Format(T("CardSaleNotRecorded"), args), T("No"), T("Yes"));
+    auto ask = AskYesNo(StringUtil::Format(T("CardSaleNotRecorded"), args));
+    const bool again = co_await std::move(ask);
     if (!again) co_return;
   }
 }
