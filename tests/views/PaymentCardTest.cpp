@@ -490,21 +490,26 @@ TEST_F(PaymentCardTest, AnUnansweredSaleIsLookedUpBeforeTheCardIsChargedAgain) {
     Lost lost;  // what the terminal did with the first request
     std::vector<DialogAnswer> answers;
     bool recordedAtOnce;  // by the first tap's look-up
+    bool clover = false;
   };
   const Case cases[] = {
       {"no answer, Yes finds nothing, No", Lost::Nothing, {Yes(), No()}, false},
       {"answer lost, Yes finds the sale", Lost::Answer, {Yes()}, true},
       {"answer lost, No: the next tap finds it", Lost::Answer, {No()}, false},
       {"answer broken off, Yes finds the sale", Lost::BrokenOff, {Yes()}, true},
+      // Clover keeps the reference of an unanswered sale like every other terminal.
+      {"Clover, answer lost, No: the next tap finds it", Lost::Answer, {No()}, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const std::string target = c.clover ? "clover" : "pax";
+    UseTerminal(c.clover ? CreditTerminalType::Clover : CreditTerminalType::PAX, "10.0.0.7");
     companion_.ClearScripts();
     companion_.ClearFaults();
     if (c.lost == Lost::BrokenOff)
-      companion_.InjectFault("POST", "/api/pax/pay", Fault::BreakOff(1));
+      companion_.InjectFault("POST", "/api/" + target + "/pay", Fault::BreakOff(1));
     else
-      companion_.ScriptTerminal("pax", "pay", {c.lost == Lost::Answer ? Companion::Outcome::LoseAnswer : Companion::Outcome::NoAnswer, "", "", 1});
+      companion_.ScriptTerminal(target, "pay", {c.lost == Lost::Answer ? Companion::Outcome::LoseAnswer : Companion::Outcome::NoAnswer, "", "", 1});
     const std::string id = Shown();
     const std::string reference = vm->Timestamp();
     ScopedPresenter presenter;

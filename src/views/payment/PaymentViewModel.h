@@ -139,7 +139,6 @@ class PaymentViewModel : public _ViewModelBase {
   // server did not take, nor a restart charges a card twice or forgets an approved sale. The
   // terminal is called on a worker; the page stays responsive under the busy overlay.
   Q_PROPERTY(QString KeptCardSaleText READ KeptCardSaleText NOTIFY KeptCardSaleChanged)
-  Q_PROPERTY(bool CardSaleRunning READ CardSaleRunning NOTIFY CardSaleRunningChanged)
 
  public:
   // The card tender for the keypad amount, cut to the amount due. While an approved sale of this
