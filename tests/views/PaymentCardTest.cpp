@@ -411,6 +411,7 @@ TEST_F(PaymentCardTest, ATapThatMustNotChargeAsksNoTerminal) {
     ScopedPresenter presenter;  // the passcode prompt of a member without the right: closed
 
     if (c.setup == Setup::WithinCooldown) {
+      Type("100");  // a part: the order stays open for a second charge
       Tap();
       QCoro::waitFor(page->CreditAsync());  // at once: ignored
       EXPECT_EQ(TerminalRequests("POST").size(), 1u);
@@ -470,13 +471,15 @@ TEST_F(PaymentCardTest, TheSaleRunsOnAWorkerAndWhatArrivesMeanwhileWaitsForItsEn
   auto again = page->CreditAsync();
   EXPECT_TRUE(again.isReady());
   auto lan = page->LanUpdateAsync("paid");
+  auto check = page->CheckAndHandleInvoiceClosedAsync();
   test::Spin(std::chrono::milliseconds(50));
   EXPECT_FALSE(lan.isReady());
+  EXPECT_FALSE(check.isReady());
   EXPECT_EQ(StateManager::CurrentPOSState(), POS_STATE::PAYMENT);
 
   ASSERT_TRUE(test::SpinUntil([&] { return sale.isReady(); }, std::chrono::seconds(10)));
   EXPECT_EQ(TerminalRequests("POST").size(), 1u);
-  ASSERT_TRUE(test::SpinUntil([&] { return lan.isReady(); }));
+  ASSERT_TRUE(test::SpinUntil([&] { return lan.isReady() && check.isReady(); }));
   EXPECT_EQ(StateManager::CurrentPOSState(), POS_STATE::HOME);
   ExpectOverlayDown();
 }
