@@ -402,6 +402,8 @@ void OrderBook::Recompute(Order& o) const {
   }
   // Tax on the whole order (lines' taxes are shown per line and may differ by rounding).
   o.Tax = o.TaxExempt ? 0 : ApplyRate(base + o.Surcharge, catalog_.TaxRate(), BranchCatalog::TaxRatePer);
+  // The card surcharges of card payments, untaxed.
+  for (const auto& p : o.Payments) o.Surcharge += p.CardSurcharge;
   o.Total = std::max<Cents>(0, base + o.Surcharge + o.Tax + o.DeliveryFee + o.Tips - o.CashDiscount);
   o.Paid = 0;
   for (const auto& p : o.Payments) o.Paid += p.Paid;
@@ -557,6 +559,12 @@ Json OrderBook::ToJson(const Order& o) const {
                           {"Rate", s.Percent ? MoneyJson(s.Value) : Json(0)}, {"Amount", MoneyJson(s.Amount)},
                           {"IsAmtSurcharge", !s.Percent}});
   }
+  for (const auto& p : o.Payments) {
+    if (p.CardSurcharge == 0) continue;
+    surcharges.push_back({{"ID", "card-" + p.Reference.value_or("")}, {"OrderID", o.ID}, {"SurchargeBy", nullptr},
+                          {"Name", "Card Surcharge"}, {"Rate", 0}, {"Amount", MoneyJson(p.CardSurcharge)},
+                          {"IsAmtSurcharge", true}});
+  }
   j["SurchargeList"] = std::move(surcharges);
   Json taxes = Json::array();
   if (catalog_.TaxRate() > 0)
@@ -594,12 +602,9 @@ Json OrderBook::ToJson(const Order& o) const {
   j["SeatList"] = std::move(seatList);
   Json payments = Json::array();
   for (const auto& p : o.Payments) {
-    payments.push_back({{"PaymentTime", p.Time}, {"PaymentType", p.Type}, {"PaymentTypeNote", Text(p.Note)},
-                        {"PaymentName", p.Note ? *p.Note : p.Type}, {"OrderAmount", MoneyJson(o.Total)},
-                        {"PaidAmount", MoneyJson(p.Paid)}, {"TipsAmount", MoneyJson(p.Tips)}, {"IsDeposit", p.IsDeposit},
-                        {"CertificateID", p.CertificateID}, {"GiftCardNumber", Text(p.GiftCardNumber)},
-                        {"CustomerID", Text(p.CustomerID)}, {"CardNumber", Text(p.CardNumber)},
-                        {"POSReferenceNumber", Text(p.Reference)}, {"EBTType", Text(p.EBTType)}});
+  // The card surcharges of card payments, untaxed.
+  for (const auto& p : o.Payments) o.Surcharge += p.CardSurcharge;
+  o.Total = std::max<Cents>(0, base + o.Surcharge + o.Tax + o.DeliveryFee + o.Tips - o.CashDiscount);
   }
   j["PaymentList"] = std::move(payments);
   j["LastModified"] = o.LastModified;

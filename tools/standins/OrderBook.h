@@ -108,6 +108,8 @@ struct Payment {
   OptText EBTType{};
   OptText GiftCardNumber{}, CustomerID{};
   int CertificateID = 0;
+  // The card surcharge a card payment carried (added to the order, untaxed).
+  Cents CardSurcharge = 0;
 };
 
 struct Order {

@@ -30,41 +30,55 @@ Reply Quoted(const std::string& time) { return Reply::Json(Json(time).dump()); }
 // --- Tenders ----------------------------------------------------------------------------------
 
 // Books a tender on the terminal's current order: the amount due drops by it; a settled order
-// is "paid", one whose payments cover its deposit but not the whole "deposit". `record` holds
-// what the tender named besides its type and amounts.
-Reply Tender(Call& c, const std::string& type, Cents amount, Cents tips = 0, Payment record = {}) {
-  if (amount <= 0) throw Refusal(400, "The amount must be greater than 0.");
+// is "paid", one whose payments cover its deposit but not the whole "deposit". `payment` holds
+// its type, amounts and what the tender named.
+Reply Tender(Call& c, Payment payment) {
+  if (payment.Paid <= 0) throw Refusal(400, "The amount must be greater than 0.");
   Order& o = c.Current();
   if (o.Status != "open" && o.Status != "deposit") throw Refusal(400, "The order is " + o.Status + ".");
   c.Book.Recompute(o);
   if (o.Balance == 0) throw Refusal(400, "Nothing is due on this order.");
-  record.Type = type;
-  record.Paid = amount;
-  record.Tips = tips;
-  record.Time = c.Book.Now();
-  record.IsDeposit = o.Deposit > 0 && o.Paid < o.Deposit;  // paid towards a deposit still open
-  o.Payments.push_back(std::move(record));
+  // A tip paid above the order's tips raises them.
+  Cents tipsCovered = payment.Tips;
+  for (const auto& p : o.Payments) tipsCovered += p.Tips;
+  o.Tips = std::max(o.Tips, tipsCovered);
+  payment.Time = c.Book.Now();
+  payment.IsDeposit = o.Deposit > 0 && o.Paid < o.Deposit;  // paid towards a deposit still open
+  o.Payments.push_back(std::move(payment));
   c.Book.Recompute(o);
   return Changed(c, o);
 }
+Reply Tender(Call& c, const std::string& type, Cents amount, Cents tips = 0, Payment record = {}) {
+  record.Type = type;
+  record.Paid = amount;
+  record.Tips = tips;
+  return Tender(c, std::move(record));
+}
 
-// A card or EBT tender carries the approved transaction; the stand-in keeps it as a record.
+// A card or EBT tender carries the approved transaction; the stand-in keeps it as a record. The
+// whole card total counts against the balance, its tip included; its card surcharge
+// ("CreditCardSurchargeCharge") is added to the order.
 Reply CardTender(Call& c, const std::string& type) {
   Json t = c.Body();
   if (!t.is_object()) throw Refusal(400, "A card transaction was expected.");
-  const auto total = t.contains("TotalAmount") ? CentsOf(t["TotalAmount"]) : std::nullopt;
+  const auto money = [&](const char* key) { return t.contains(key) ? CentsOf(t[key]) : std::optional<Cents>(); };
+  const auto total = money("TotalAmount");
   if (!total) throw Refusal(400, "The transaction lacks \"TotalAmount\".");
-  const auto tip = t.contains("TipAmount") ? CentsOf(t["TipAmount"]).value_or(0) : 0;
-  Order& o = c.Current();
-  t["OrderID"] = o.ID;
+  // Card and EBT are both "credit" payments; EBT names its kind.
+  Payment card{"credit", *total, money("TipAmount").value_or(0), false, {}};
+  const auto text = [&](const char* key) {
+    const auto it = t.find(key);
+    return it != t.end() && it->is_string() ? OptText(it->get<std::string>()) : OptText();
+  };
+  card.Reference = text("POSReferenceNumber");
+  card.CardNumber = text("CardNum");
+  if (type == "ebt") card.EBTType = text("EBTType");
+  card.CardSurcharge = money("CreditCardSurchargeCharge").value_or(0);
+  Reply reply = Tender(c, std::move(card));
+  t["OrderID"] = c.Current().ID;
   if (!t.contains("IsBatchClosed")) t["IsBatchClosed"] = false;
   c.Office.Transactions.push_back(t);
-  const auto text = [&](const char* key) { return t.contains(key) && t[key].is_string() ? OptText(t[key].get<std::string>()) : std::nullopt; };
-  Payment card;
-  card.CardNumber = text("CardNum");
-  card.Reference = text("POSReferenceNumber");
-  if (type == "ebt") card.EBTType = text("EBTType");
-  return Tender(c, "credit", *total - tip, tip, std::move(card));
+  return reply;
 }
 
 // The first payment of an order in cash takes the branch's cash discount off its total.

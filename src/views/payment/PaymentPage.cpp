@@ -101,6 +101,8 @@ QCoro::Task<> PaymentPage::PageReadyAsync() {
 }
 
 QCoro::Task<> PaymentPage::LanUpdateAsync(std::string orderStatus) {
+  const bool idle = co_await CardSaleIdleAsync();
+  if (!idle) co_return;
   if (orderStatus == "open")
     vm_->Reload(nullptr);
   else
@@ -172,6 +174,8 @@ QCoro::Task<> PaymentPage::CheckAndHandleInvoiceClosedAsync() { return CloseInvo
 QCoro::Task<> PaymentPage::SplitSelectionClosedAsync() { return CloseInvoiceAsync(false); }
 
 QCoro::Task<> PaymentPage::CloseInvoiceAsync(bool withReceipts) {
+  const bool idle = co_await CardSaleIdleAsync();
+  if (!idle) co_return;
   const auto order = OrderManager::CurrentOrder();
   if (!order) co_return;
   const std::string status = order->OrderStatus.value_or("");

@@ -13,6 +13,7 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -140,6 +141,20 @@ class PaymentPage : public _ViewModelBase {
   QString paymentFrame_;
   bool shown_ = false;
   std::optional<SubscriptionId> lanSub_;
+
+  // ---- Card tender (PaymentCard.cpp).
+ public:
+  // Taps on the card button this soon after the last accepted one are ignored.
+  static constexpr std::chrono::seconds CardCooldown{2};
+  // Lets the next card tap through at once (tests).
+  void ExpireCardCooldown() { cooldown_ = std::chrono::steady_clock::now() - 2 * CardCooldown; }
+
+ private:
+  // Resumes once no card sale runs (true), or when the page goes first (false): LAN updates and
+  // closing checks wait for the sale at the terminal to end.
+  QCoro::Task<bool> CardSaleIdleAsync();
+
+  std::chrono::steady_clock::time_point cooldown_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace velk

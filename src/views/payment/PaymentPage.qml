@@ -118,6 +118,11 @@ Rectangle {
                     }
                 }
             }
+            KeptCardSaleLine {
+                objectName: "keptCardSaleLine"
+                width: parent.width
+                text: page.vm.KeptCardSaleText
+            }
             Item {
                 width: parent.width
                 height: 32
