@@ -138,14 +138,15 @@ class PaymentCardTest : public testing::OrderServerFixture {
       if (r.Method == "POST" && r.Path == "/" + path) ++n;
     return n;
   }
-  // The card payments of an order as the order server holds it.
+  // The card payments of an order as the order server holds it: "credit" (EBT is listed so too;
+  // these tests pay by card only).
   std::vector<std::shared_ptr<PaymentDetail>> CardPayments(const std::string& id) {
     const auto text = Server().OrderText(id);
     std::vector<std::shared_ptr<PaymentDetail>> cards;
     const auto order = text ? CO::ReadRecord<Order>(*text) : nullptr;
     if (order)
       for (const auto& p : order->PaymentList)
-        if (p && p->PaymentType == "credit card") cards.push_back(p);
+        if (p && p->PaymentType == "credit") cards.push_back(p);
     return cards;
   }
   // The body of the last card record posted.

@@ -602,9 +602,12 @@ Json OrderBook::ToJson(const Order& o) const {
   j["SeatList"] = std::move(seatList);
   Json payments = Json::array();
   for (const auto& p : o.Payments) {
-  // The card surcharges of card payments, untaxed.
-  for (const auto& p : o.Payments) o.Surcharge += p.CardSurcharge;
-  o.Total = std::max<Cents>(0, base + o.Surcharge + o.Tax + o.DeliveryFee + o.Tips - o.CashDiscount);
+    payments.push_back({{"PaymentTime", p.Time}, {"PaymentType", p.Type}, {"PaymentTypeNote", Text(p.Note)},
+                        {"PaymentName", p.Note ? *p.Note : p.Type}, {"OrderAmount", MoneyJson(o.Total)},
+                        {"PaidAmount", MoneyJson(p.Paid)}, {"TipsAmount", MoneyJson(p.Tips)}, {"IsDeposit", p.IsDeposit},
+                        {"CertificateID", p.CertificateID}, {"GiftCardNumber", Text(p.GiftCardNumber)},
+                        {"CustomerID", Text(p.CustomerID)}, {"CardNumber", Text(p.CardNumber)},
+                        {"POSReferenceNumber", Text(p.Reference)}, {"EBTType", Text(p.EBTType)}});
   }
   j["PaymentList"] = std::move(payments);
   j["LastModified"] = o.LastModified;
