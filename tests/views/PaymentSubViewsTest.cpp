@@ -61,6 +61,14 @@ class PaymentSubViewsTest : public testing::PaymentFixture {
     CommunicationCloud::ResetForTests();
     PaymentFixture::TearDown();
   }
+  // A to-go order of `food` food-stamp items and one other item, locked and shown.
+  void FoodOrder(int food) {
+    const std::string id = Server().CreateOrder(PosID, "to go");
+    Server().AddLine(id, FoodItem, food);
+    Server().AddLine(id, Plain);
+    ASSERT_TRUE(CO::LockOrder(id));
+    vm->Reset();
+  }
   int Payments(const std::string& type) {
     const auto order = OrderManager::CurrentOrder();
     return int(std::count_if(order->PaymentList.begin(), order->PaymentList.end(),
@@ -214,11 +222,7 @@ TEST_F(PaymentSubViewsTest, TheCertificateSetReplacesTheOrdersAndKeepsStaleOnes)
 // ---- EBT ------------------------------------------------------------------------------------
 
 TEST_F(PaymentSubViewsTest, EBTLimitsFollowTheBenefitAndWhatIsDue) {
-  const std::string id = Server().CreateOrder(PosID, "to go");
-  Server().AddLine(id, FoodItem, 3);
-  Server().AddLine(id, Plain);
-  ASSERT_TRUE(CO::LockOrder(id));
-  vm->Reset();
+  FoodOrder(3);
   EBTView view;
   view.NavigatedTo();
   auto* ebt = view.viewModel();
@@ -246,11 +250,7 @@ TEST_F(PaymentSubViewsTest, EBTLimitsFollowTheBenefitAndWhatIsDue) {
 }
 
 TEST_F(PaymentSubViewsTest, AnEBTSaleIsPostedAsAFoodCardPayment) {
-  const std::string id = Server().CreateOrder(PosID, "to go");
-  Server().AddLine(id, FoodItem, 2);
-  Server().AddLine(id, Plain);
-  ASSERT_TRUE(CO::LockOrder(id));
-  vm->Reset();
+  FoodOrder(2);
   EBTView view;
   view.NavigatedTo();
   const Decimal food = view.viewModel()->Input();
@@ -275,11 +275,7 @@ TEST_F(PaymentSubViewsTest, AnEBTSaleIsPostedAsAFoodCardPayment) {
 // ---- On screen ------------------------------------------------------------------------------
 
 TEST_F(PaymentSubViewsTest, TheSubViewsOnScreen) {
-  const std::string id = Server().CreateOrder(PosID, "to go");
-  Server().AddLine(id, FoodItem, 2);
-  Server().AddLine(id, Plain);
-  ASSERT_TRUE(CO::LockOrder(id));
-  vm->Reset();
+  FoodOrder(2);
   vm->FinalizePayment(CO::PayVoucher(std::string("V-100")));
   vm->FinalizePayment(CO::PayCertificate({1}));
   struct Case {

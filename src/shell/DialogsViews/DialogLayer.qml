@@ -30,9 +30,7 @@ Item {
     Repeater {
         model: host.registeredDialogs
         Loader {
-            // (The Loader's own "layer" group would shadow the id here.)
-            width: parent ? parent.width : 0
-            height: parent ? parent.height : 0
+            anchors.fill: parent
             source: modelData.source
             onLoaded: item.dialog = modelData.dialog
         }
