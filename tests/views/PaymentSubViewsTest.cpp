@@ -8,7 +8,11 @@
 
 #include "PaymentSupport.h"
 #include "ViewsHarness.h"
+#include <filesystem>
+
+#include "data/CardSaleJournal.h"
 #include "model/TerminalSetting.h"
+#include "services/CommunicationPayment.h"
 #include "services/CommunicationCloud.h"
 #include "services/PeripheralService.h"
 #include "standins/CloudServer.h"
@@ -46,6 +50,10 @@ class PaymentSubViewsTest : public testing::PaymentFixture {
     terminal->CreditTerminalIP = "10.0.0.5";
     Globals::SetTerminalSettings(terminal);
     ASSERT_TRUE(BranchData::Load(BranchText()).Ok);  // this terminal's branch
+    std::filesystem::remove(CardSaleJournal::Local().File());
+    companion_.SetNoAnswerHold(std::chrono::seconds(5));
+    CommunicationPayment::SetTimeouts({std::chrono::milliseconds(800), std::chrono::milliseconds(800),
+                                       std::chrono::milliseconds(800), std::chrono::milliseconds(800)});
     states_ = ScopedSubscription<POS_STATE, PAYMENT_STATE>(StateManager::PaymentStateChangedEvent,
                                                           [this](POS_STATE, PAYMENT_STATE s) { States.push_back(s); });
   }
@@ -55,6 +63,7 @@ class PaymentSubViewsTest : public testing::PaymentFixture {
     CouponViewModel::ResetForTests();
     EBTViewModel::ResetForTests();
     Globals::SetTerminalSettings(nullptr);
+    CommunicationPayment::SetTimeouts({});
     companion_.Stop();
     PeripheralService::ResetForTests();
     cloud_.Stop();
@@ -270,6 +279,59 @@ TEST_F(PaymentSubViewsTest, AnEBTSaleIsPostedAsAFoodCardPayment) {
   EXPECT_FALSE(view.viewModel()->CanPay());
   QCoro::waitFor(view.PayEBTAsync());
   EXPECT_EQ(Payments("credit"), 1);
+}
+
+TEST_F(PaymentSubViewsTest, AnEBTSaleIsRecordedOnceAndNeverDebitedTwice) {
+  using Companion = standins::CompanionServiceServer;
+  enum class Lost { Post, Answer, Sale };
+  struct Case {
+    const char* name;
+    Lost lost;
+    int firstSales, secondSales;  // sales under the first and the second visit's reference
+  };
+  const Case cases[] = {
+      // The order server refused the payment: the next visit records the approved sale.
+      {"post refused", Lost::Post, 1, 0},
+      // The answer never came: the next tap finds the sale on the terminal and records it.
+      {"answer lost", Lost::Answer, 1, 0},
+      // Nothing was sold: the next tap sells.
+      {"no sale", Lost::Sale, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FoodOrder(2);
+    States.clear();
+    if (c.lost == Lost::Post) Server().InjectFault("POST", "/v2/Payment/ebt", standins::Fault::Refuse(500, "down", 1));
+    if (c.lost != Lost::Post)
+      companion_.ScriptTerminal("pax", "ebt/pay",
+                                {c.lost == Lost::Answer ? Companion::Outcome::LoseAnswer : Companion::Outcome::NoAnswer, "", "", 1});
+    std::string first;
+    {
+      EBTView view;
+      view.NavigatedTo();
+      first = view.Secret();
+      QCoro::waitFor(view.PayEBTAsync());
+      EXPECT_EQ(Payments("credit"), 0);
+      EXPECT_TRUE(States.empty());  // the view stays
+    }
+    // The terminal restarts in between: a new view and view model, the journal on file.
+    EBTViewModel::ResetForTests();
+    test::Spin(std::chrono::milliseconds(5));
+    EBTView view;
+    view.NavigatedTo();
+    ASSERT_NE(view.Secret(), first);
+    if (c.lost != Lost::Post) QCoro::waitFor(view.PayEBTAsync());
+    EXPECT_TRUE(test::SpinUntil([&] { return Payments("credit") == 1; }));
+    EXPECT_EQ(companion_.SaleCount(first), c.firstSales);
+    EXPECT_EQ(companion_.SaleCount(view.Secret()), c.secondSales);
+    EXPECT_EQ(States, std::vector<PAYMENT_STATE>{PAYMENT_STATE::MAIN});
+    // Recorded: the next visit finds nothing due on the food benefit and sells nothing.
+    view.NavigatedTo();
+    QCoro::waitFor(view.PayEBTAsync());
+    EXPECT_EQ(Payments("credit"), 1);
+    companion_.ClearScripts();
+    Server().ClearFaults();
+  }
 }
 
 // ---- On screen ------------------------------------------------------------------------------

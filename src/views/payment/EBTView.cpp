@@ -7,10 +7,12 @@
 #include <algorithm>
 
 #include "data/BranchData.h"
+#include "data/CardSaleJournal.h"
 #include "model/Globals.h"
 #include "model/TerminalSetting.h"
 #include "model/core/DateTime.h"
 #include "model/utils/DecimalUtil.h"
+#include "services/CommunicationOrder.h"
 #include "services/CommunicationPayment.h"
 #include "services/PeripheralService.h"
 #include "shell/core/DialogManager.h"
@@ -39,6 +41,23 @@ QVariantList Rows(const std::vector<std::shared_ptr<OrderDetails>>& lines) {
                                {"quantity", l->Quantity},
                                {"amount", Money(l->TotalWithoutTax())}});
   return list;
+}
+
+// The journal keys an order's EBT sale apart from its card sale, with the benefit it is of.
+std::string JournalKey(const std::string& orderID, const std::string& ebtType) { return "ebt-" + ebtType + ":" + orderID; }
+
+struct Terminal {
+  CreditTerminalType Type = CreditTerminalType::None;
+  OptString IP, Port;
+};
+Terminal ConfiguredTerminal() {
+  Terminal t;
+  if (const auto settings = Globals::TerminalSettings()) {
+    t.Type = settings->CreditTerminalType;
+    t.IP = settings->CreditTerminalIP;
+    t.Port = settings->GetDefaultPortForCCTerminalType(t.Type);
+  }
+  return t;
 }
 
 void StartTask(QCoro::Task<> task) {
@@ -130,6 +149,17 @@ void EBTView::NavigatedTo() {
   viewModel()->Reload();
   ChooseFood(true);
   Q_EMIT amountsChanged();
+  // An approved sale of this order that the server did not take yet is recorded now.
+  const auto order = OrderManager::CurrentOrder();
+  const std::string orderID = order ? order->ID.value_or("") : std::string();
+  const auto journal = CardSaleJournal::Local();
+  for (const char* type : {EBTViewModel::Food, EBTViewModel::Cash}) {
+    const auto entry = journal.Find(JournalKey(orderID, type));
+    if (entry && entry->Record) {
+      StartTask(PayEBTAsync());
+      break;
+    }
+  }
 }
 
 void EBTView::ChooseFood(bool food) {
@@ -163,22 +193,78 @@ QCoro::Task<> EBTView::CheckBalanceAsync() {
   co_await StateManager::BlockUI(false, std::string(PleaseWait));
 }
 
+bool EBTView::PostJournaled(const std::string& key, const CreditTransactionNew& record) {
+  if (!vm_->MakeEBTPayment(record)) return false;
+  Guarded([&] { CardSaleJournal::Local().Drop(key); });
+  return true;
+}
+
+QCoro::Task<EBTView::Earlier> EBTView::RecordEarlierSaleAsync(std::string orderID) {
+  const auto journal = CardSaleJournal::Local();
+  for (const char* type : {EBTViewModel::Food, EBTViewModel::Cash}) {
+    const std::string key = JournalKey(orderID, type);
+    const auto entry = journal.Find(key);
+    if (!entry) continue;
+    // The order server may hold the payment already.
+    if (const auto fresh = CommunicationOrder::GetOrder(); fresh && entry->IsAmong(fresh->PaymentList)) {
+      journal.Drop(key);
+      vm_->FinalizePayment(fresh);
+      co_return Earlier::Recorded;
+    }
+    std::shared_ptr<CreditTransactionNew> record = entry->Record;
+    if (!record) {
+      // No answer came: the terminal's record of that reference, if it has one.
+      const Terminal terminal = ConfiguredTerminal();
+      const OptString reference = entry->Reference;
+      co_await StateManager::BlockUI(true, std::string(WaitingForTerminal));
+      auto lookup = PeripheralService::RunOnWorker<CommunicationPayment::TransactionPtr>(
+          [reference, terminal] { return CommunicationPayment::GetTransaction(reference, terminal.Type, terminal.IP, terminal.Port); },
+          nullptr);
+      const CommunicationPayment::TransactionPtr found = co_await std::move(lookup);
+      co_await StateManager::BlockUI(false, std::string(PleaseWait));
+      if (!found || found->AuthCode.value_or("").empty()) {
+        journal.Drop(key);  // never sold
+        continue;
+      }
+      record = std::make_shared<CreditTransactionNew>(*found, OptString(type));
+      journal.KeepRecord(key, *record);
+    }
+    co_return PostJournaled(key, *record) ? Earlier::Recorded : Earlier::Pending;
+  }
+  co_return Earlier::None;
+}
+
 QCoro::Task<> EBTView::PayEBTAsync() {
+  const auto order = OrderManager::CurrentOrder();
+  if (!order) co_return;
+  const std::string orderID = order->ID.value_or("");
+  const Earlier earlier = co_await RecordEarlierSaleAsync(orderID);
+  if (earlier == Earlier::Recorded) StateManager::SetPaymentState(PAYMENT_STATE::MAIN);
+  if (earlier != Earlier::None) co_return;
   if (!viewModel()->CanPay()) co_return;
   const std::string type = EBTType();
-  const std::string secret = secret_;
+  const std::string key = JournalKey(orderID, type);
   const Decimal amount = viewModel()->Input();
-  const auto terminal = Globals::TerminalSettings();
-  const CreditTerminalType terminalType = terminal ? terminal->CreditTerminalType : CreditTerminalType::None;
-  const OptString ip = terminal ? terminal->CreditTerminalIP : std::nullopt;
-  const OptString port = terminal ? OptString(terminal->GetDefaultPortForCCTerminalType(terminalType)) : std::nullopt;
+  const Terminal terminal = ConfiguredTerminal();
+  // Without the reference on file the card is not debited.
+  const bool kept = Guarded([&] {
+    CardSaleJournal::Local().KeepReference(key, secret_, Decimal());
+    return true;
+  });
+  if (!kept) co_return;
   co_await StateManager::BlockUI(true, std::string(WaitingForTerminal));
   const CommunicationPayment::TransactionPtr answer =
-      co_await CommunicationPayment::SaleEBTAsync(type, secret, amount, terminalType, ip, port);
+      co_await CommunicationPayment::SaleEBTAsync(type, secret_, amount, terminal.Type, terminal.IP, terminal.Port);
   co_await StateManager::BlockUI(false, std::string(PleaseWait));
+  // No answer: the reference stays on file for the next tap's look-up.
   if (!answer) co_return;
-  vm_->MakeEBTPayment(*answer, type);
-  StateManager::SetPaymentState(PAYMENT_STATE::MAIN);
+  if (answer->AuthCode.value_or("").empty()) {
+    Guarded([&] { CardSaleJournal::Local().Drop(key); });  // declined: nothing was debited
+    co_return;
+  }
+  const CreditTransactionNew record(*answer, OptString(type));
+  Guarded([&] { CardSaleJournal::Local().KeepRecord(key, record); });
+  if (PostJournaled(key, record)) StateManager::SetPaymentState(PAYMENT_STATE::MAIN);
 }
 
 void EBTView::navigatedTo() {

@@ -108,6 +108,10 @@ class EBTView : public _ViewModelBase {
 
   QCoro::Task<> ChangePaymentAmountAsync();
   QCoro::Task<> CheckBalanceAsync();
+  // A sale is journaled (its reference before the terminal is asked, its approved record before
+  // it is posted), so that an EBT sale of this order that may not be recorded yet is found and
+  // recorded by the next tap or visit instead of debiting the card again. The view returns to
+  // the main view only once the order server took the payment.
   QCoro::Task<> PayEBTAsync();
 
   Q_INVOKABLE void navigatedTo();
@@ -123,6 +127,12 @@ class EBTView : public _ViewModelBase {
   void amountsChanged();
 
  private:
+  enum class Earlier { None, Recorded, Pending };
+  // The order's journaled EBT sale: recorded when the order already shows it or the server
+  // takes it now; a reference the terminal does not know is dropped (None).
+  QCoro::Task<Earlier> RecordEarlierSaleAsync(std::string orderID);
+  bool PostJournaled(const std::string& key, const CreditTransactionNew& record);
+
   PaymentViewModel* vm_;
   std::string secret_;
   bool food_ = true;

@@ -95,6 +95,8 @@ class PaymentViewModel : public _ViewModelBase {
 
   // ---- The sub-views' tenders; nothing is sent for an empty number or list.
   void MakeEBTPayment(const TransactionResponse& response, const std::string& ebtType);
+  // Posts an EBT card record; whether the server took it.
+  bool MakeEBTPayment(const CreditTransactionNew& record);
   // False only when the server refused the certificates.
   bool MakeCertificatePayment(const std::vector<int32_t>& certificateIDs);
   void MakeCouponPayment(const std::string& couponType, const Decimal& value);

@@ -8,7 +8,14 @@ namespace velk {
 using CO = CommunicationOrder;
 
 void PaymentViewModel::MakeEBTPayment(const TransactionResponse& response, const std::string& ebtType) {
-  FinalizePayment(CO::PayEBT(CreditTransactionNew(response, ebtType)));
+  MakeEBTPayment(CreditTransactionNew(response, ebtType));
+}
+
+bool PaymentViewModel::MakeEBTPayment(const CreditTransactionNew& record) {
+  auto order = CO::PayEBT(record);
+  const bool taken = order != nullptr;
+  FinalizePayment(std::move(order));
+  return taken;
 }
 
 bool PaymentViewModel::MakeCertificatePayment(const std::vector<int32_t>& certificateIDs) {
