@@ -4,6 +4,7 @@
 #include "shell/App.h"
 #include "shell/main/WebPage.h"
 #include "shell/core/OrderTreeHooks.h"
+#include "views/order/OrderDialogs.h"
 #include "views/order/OrderPage.h"
 #include "views/order/OrderTreeView.h"
 #include "views/order/TakeOutDeliveryInformation.h"
@@ -22,5 +23,6 @@ int main(int argc, char** argv) {
   velk::RegisterSplitPages();
   velk::RegisterTakeOutDeliveryPages();
   velk::RegisterPaymentPages();
+  velk::RegisterOrderDialogs();
   return app.Run();
 }

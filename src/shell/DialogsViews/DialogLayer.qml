@@ -30,8 +30,9 @@ Item {
     Repeater {
         model: host.registeredDialogs
         Loader {
-            width: layer.width
-            height: layer.height
+            // Not "layer": inside an item that name is the item's own layer property.
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
             source: modelData.source
             onLoaded: item.dialog = modelData.dialog
         }

@@ -1,0 +1,20 @@
+#include "views/order/OrderDialogs.h"
+
+#include <memory>
+
+#include "shell/DialogsViews/DialogRegistry.h"
+#include "shell/core/DialogManager.h"
+#include "views/order/VelkAmountPercentDialog.h"
+#include "views/order/VelkSeatPreviewDialog.h"
+
+namespace velk {
+
+void RegisterOrderDialogs() {
+  using Names = DialogManager::Names;
+  DialogRegistry::Register(Names::SurchargeDiscountSetting, QStringLiteral("VelkAmountPercentDialog.qml"),
+                           [] { return std::make_unique<VelkAmountPercentDialog>(); });
+  DialogRegistry::Register(Names::SeatPreviewDialog, QStringLiteral("VelkSeatPreviewDialog.qml"),
+                           [] { return std::make_unique<VelkSeatPreviewDialog>(); });
+}
+
+}  // namespace velk
