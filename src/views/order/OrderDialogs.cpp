@@ -4,6 +4,7 @@
 
 #include "shell/DialogsViews/DialogRegistry.h"
 #include "shell/core/DialogManager.h"
+#include "views/order/DelaySendUserControl.h"
 #include "views/order/VelkAmountPercentDialog.h"
 #include "views/order/VelkSeatPreviewDialog.h"
 
@@ -15,6 +16,8 @@ void RegisterOrderDialogs() {
                            [] { return std::make_unique<VelkAmountPercentDialog>(); });
   DialogRegistry::Register(Names::SeatPreviewDialog, QStringLiteral("VelkSeatPreviewDialog.qml"),
                            [] { return std::make_unique<VelkSeatPreviewDialog>(); });
+  DialogRegistry::Register(DelaySendUserControl::Name, QStringLiteral("DelaySendUserControl.qml"),
+                           [] { return std::make_unique<DelaySendUserControl>(); });
 }
 
 }  // namespace velk

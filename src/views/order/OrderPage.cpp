@@ -19,6 +19,7 @@
 #include "shell/core/Launch.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
+#include "views/order/DelaySendUserControl.h"
 #include "views/order/PageListeners.h"
 #include "views/order/OrderTotals.h"
 
@@ -634,9 +635,17 @@ QCoro::Task<> OrderPage::OrderTypeAsync() {
 }
 
 QCoro::Task<> OrderPage::DelaySendAsync() {
-  if (!Current()) co_return;
-  // The delay-send panel is a placeholder for now.
-  co_await ShowPlaceholder(DelaySendDialog);
+  // The panel takes no guard (its custom delay prompts over it), but opens only when nothing
+  // else is open.
+  if (!Current() || DialogManager::IsDialogOpen()) co_return;
+  DialogRequest request;
+  request.Dialog = DelaySendUserControl::Name;
+  DialogAnswer answer;
+  answer = co_await DialogManager::Show(std::move(request));
+  if (answer.Failed || answer.Result != DiagResult::Primary) co_return;
+  const auto* order = std::any_cast<std::shared_ptr<Order>>(&answer.Value);
+  if (!order || !*order) co_return;
+  co_await DelaySendConfirmAsync(*order);
 }
 
 QCoro::Task<> OrderPage::DelaySendConfirmAsync(std::shared_ptr<Order> order) {

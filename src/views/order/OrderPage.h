@@ -57,7 +57,6 @@ class OrderPage : public _ViewModelBase {
   // The order-number notice closes itself this long after it opened.
   static constexpr int NoticeAutoCloseMs = 300;
   // Names of the prompts whose screens are still placeholders.
-  static constexpr const char* DelaySendDialog = "DelaySendUserControl";
   static constexpr const char* ScaleDialog = "VelkScaleDialog";
   static constexpr const char* NoticeDialog = "VelkLargeNoticeDialog";
 
@@ -84,6 +83,13 @@ class OrderPage : public _ViewModelBase {
   // number entry take it off while they are open. Counted, so that it is never attached twice.
   static int ScannerHooks();
   static void ResetScannerForTests();
+  // Takes the scanner off for a prompt and puts it back when it goes out of scope.
+  struct ScannerOff {
+    ScannerOff() { UnhookScanner(); }
+    ~ScannerOff() { HookScanner(); }
+    ScannerOff(const ScannerOff&) = delete;
+    ScannerOff& operator=(const ScannerOff&) = delete;
+  };
 
   // ---- Rules, awaitable (tests await them; QML starts them through the invokables below).
   // The order check: the validation message as an error toast; true when it passed.
@@ -156,13 +162,6 @@ class OrderPage : public _ViewModelBase {
  private:
   static void HookScanner();
   static void UnhookScanner();
-  // Takes the scanner off for a prompt and puts it back when it goes out of scope.
-  struct ScannerOff {
-    ScannerOff() { UnhookScanner(); }
-    ~ScannerOff() { HookScanner(); }
-    ScannerOff(const ScannerOff&) = delete;
-    ScannerOff& operator=(const ScannerOff&) = delete;
-  };
 
   std::shared_ptr<Order> Current() const;
   // Before an item is added: a member must be signed in (the requests carry the nick name).
