@@ -37,6 +37,13 @@ int& ScannerCount() {
   return count;
 }
 
+// The page that is shown, whose scanner takes the window's keys.
+OrderPage*& ScanningPageSlot() {
+  static OrderPage* page = nullptr;
+  return page;
+}
+OrderPage* ScanningPage() { return ScanningPageSlot(); }
+
 // The QML invokables start the awaitable rules; nothing may cross the engine.
 void Start(QCoro::Task<> task) {
   Guarded([&] { Launch(std::move(task)); });
@@ -86,6 +93,12 @@ OrderPage::~OrderPage() {
     if (lanSub_) UDPEventManager::UpdateOrderBroadcast.Unsubscribe(*lanSub_);
     UnhookScanner();
   }
+  LeaveScanner();
+}
+
+void OrderPage::LeaveScanner() {
+  scannerKeys_.Detach();
+  if (ScanningPageSlot() == this) ScanningPageSlot() = nullptr;
 }
 
 void OrderPage::ListenToOrder() {
@@ -101,9 +114,63 @@ std::shared_ptr<Order> OrderPage::Current() const { return OrderManager::Current
 // ---- The scanner ----------------------------------------------------------------------------
 
 int OrderPage::ScannerHooks() { return ScannerCount(); }
-void OrderPage::ResetScannerForTests() { ScannerCount() = 0; }
-void OrderPage::HookScanner() { ++ScannerCount(); }
-void OrderPage::UnhookScanner() { --ScannerCount(); }
+void OrderPage::ResetScannerForTests() {
+  ScannerCount() = 0;
+  UpdateScannerKeys();
+}
+void OrderPage::HookScanner() {
+  ++ScannerCount();
+  UpdateScannerKeys();
+}
+void OrderPage::UnhookScanner() {
+  --ScannerCount();
+  UpdateScannerKeys();
+}
+
+void OrderPage::UpdateScannerKeys() {
+  OrderPage* page = ScanningPage();
+  if (!page) return;
+  if (ScannerCount() > 0 && page->shown_)
+    page->scannerKeys_.Attach([page](int code) { return Guarded([&] { return page->ScanKey(code); }); });
+  else
+    page->scannerKeys_.Detach();
+}
+
+bool OrderPage::ScanKey(int code) {
+  const BarcodeScanner::KeyOutcome outcome = scanner_.Scanning(code, [this] { return CheckOrderValid(); });
+  if (code == BarcodeScanner::Enter && outcome.Handled) {
+    if (outcome.Code) Start(ScanAsync(*outcome.Code));
+    Q_EMIT focusNothing();
+  }
+  return outcome.Handled;
+}
+
+QCoro::Task<> OrderPage::ScanAsync(std::string code) {
+  using Kind = BarcodeScanner::Scanned::Kind;
+  if (!Current()) co_return;
+  const BarcodeScanner::Scanned scanned = BarcodeScanner::Resolve(code);
+  if (scanned.What == Kind::NotFound) {
+    StateManager::InfoToastEvent(code + " not found");
+    co_return;
+  }
+  if (scanned.What == Kind::Nothing) co_return;
+  const bool signedIn = co_await EnsureSignedIn();
+  if (!signedIn) co_return;
+  const int itemId = scanned.Item->ID;
+  if (scanned.What == Kind::OpenPrice) {
+    std::optional<Decimal> price;
+    {
+      ScannerOff off;
+      price = co_await DialogManager::PromptDecimalInputDialog(Tr("EnterPrice"), InputType::Money, Decimal());
+    }
+    if (price) vm_->AddToItemOrder(scanned.MenuID, itemId, *price);
+  } else if (scanned.What == Kind::Scale) {
+    const Decimal weight = co_await ReadScale();
+    vm_->AddToItemOrder(scanned.MenuID, itemId, weight);
+  } else {
+    vm_->AddToItemOrder(scanned.MenuID, itemId, scanned.What == Kind::Price ? scanned.Value : Decimal());
+  }
+}
 
 // ---- Entering and leaving -------------------------------------------------------------------
 
@@ -114,6 +181,8 @@ void OrderPage::NavigatedTo(const QVariant& parameter) {
   vm_->ChangeSelectionMode(false);
   if (!shown_) {
     shown_ = true;
+    ScanningPageSlot() = this;
+    scanner_.Clear();
     HookScanner();
     lanSub_ = ListenWhileShown(this, &OrderPage::LanUpdateAsync, &OrderPage::NavigatedFrom);
   }
@@ -125,6 +194,7 @@ void OrderPage::NavigatedFrom(const QString& nextPage) {
   if (!shown_) return;
   shown_ = false;
   UnhookScanner();
+  LeaveScanner();
   if (lanSub_) UDPEventManager::UpdateOrderBroadcast.Unsubscribe(*lanSub_);
   lanSub_.reset();
   if (nextPage != QLatin1String("BlankPage.qml")) CO::SendModifiedOrderDetails();
@@ -672,6 +742,7 @@ void OrderPage::destroyed() {
     if (!shown_) return;
     shown_ = false;
     UnhookScanner();
+    LeaveScanner();
     if (lanSub_) UDPEventManager::UpdateOrderBroadcast.Unsubscribe(*lanSub_);
     lanSub_.reset();
   });

@@ -29,7 +29,9 @@
 #include "model/Order.h"
 #include "model/core/Decimal.h"
 #include "model/core/Event.h"
+#include "shell/DialogsViews/DialogBase.h"
 #include "shell/ViewModelBase.h"
+#include "views/order/BarcodeScanner.h"
 #include "views/order/OrderViewModel.h"
 #include "views/order/SpecialRequestUserControl.h"
 #include "views/order/VariantModifierUserControl.h"
@@ -90,6 +92,12 @@ class OrderPage : public _ViewModelBase {
     ScannerOff(const ScannerOff&) = delete;
     ScannerOff& operator=(const ScannerOff&) = delete;
   };
+
+  // One character from the window while the scanner is on (13 is Enter); whether it was used.
+  bool ScanKey(int code);
+  // A finished code: the item it names is added (or the code is reported not found).
+  QCoro::Task<> ScanAsync(std::string code);
+  const BarcodeScanner& Scanner() const { return scanner_; }
 
   // ---- Rules, awaitable (tests await them; QML starts them through the invokables below).
   // The order check: the validation message as an error toast; true when it passed.
@@ -158,10 +166,15 @@ class OrderPage : public _ViewModelBase {
   void selectedSeatChanged();
   // The order list should bring that row to its top.
   void scrollToRow(int index);
+  // The keyboard focus goes to an item that does nothing (after each scanned code).
+  void focusNothing();
 
  private:
   static void HookScanner();
   static void UnhookScanner();
+  // The window's keys go to the shown page's scanner while the scanner is on.
+  static void UpdateScannerKeys();
+  void LeaveScanner();
 
   std::shared_ptr<Order> Current() const;
   // Before an item is added: a member must be signed in (the requests carry the nick name).
@@ -181,6 +194,8 @@ class OrderPage : public _ViewModelBase {
   void ListenToOrder();
 
   OrderViewModel* vm_;
+  BarcodeScanner scanner_;
+  WindowKeyHook scannerKeys_;
   VariantModifierUserControl modifiers_;
   SpecialRequestUserControl requests_;
   bool requestPaneOpen_ = false;

@@ -22,6 +22,14 @@ Rectangle {
             orderList.positionViewAtIndex(index, orderList.contentHeight > orderList.height ? ListView.Beginning
                                                                                              : ListView.Contain)
         }
+        // After a scanned code nothing keeps the keyboard focus that could act on a key.
+        onFocusNothing: doNothingButton.forceActiveFocus()
+    }
+    Item {
+        id: doNothingButton
+        objectName: "doNothingButton"
+        focus: false
+        activeFocusOnTab: false
     }
     // The main page sets the navigation parameter once the page is made.
     Timer {
