@@ -94,6 +94,9 @@ TEST_F(BarcodeScanTest, EachKindOfCodeAddsItsItemOrSaysWhy) {
       {"a whole EAN", "850003716201", {}, 1801, "9.99", {}},
       {"open price", "0218040012349", {Typed("550")}, 1804, "5.50", {}},
       {"open price cancelled", "0218040012349", {ScriptedPresenter::Closed()}, std::nullopt, "", {}},
+      // No scale port: the weight is typed (1.25 lb at the item's own price).
+      {"scale", "218030912345", {Typed("125")}, 1803, "18.00", {}},
+      {"scale cancelled", "218030912345", {ScriptedPresenter::Closed()}, std::nullopt, "", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,6 +119,7 @@ TEST_F(BarcodeScanTest, EachKindOfCodeAddsItsItemOrSaysWhy) {
     if (c.item) {
       EXPECT_EQ(lines[0]->MenuItemID, *c.item);
       EXPECT_EQ(lines[0]->Price, Decimal::Parse(c.price));
+      if (*c.item == 1803) EXPECT_EQ(lines[0]->Weight, Decimal::Parse("1.25"));
     }
     if (!c.answers.empty()) EXPECT_EQ(hooksInPrompt, 0);
     EXPECT_EQ(OrderPage::ScannerHooks(), 1);

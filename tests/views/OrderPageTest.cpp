@@ -142,7 +142,7 @@ TEST_F(OrderPageTest, MenuTapsAskWhatTheItemNeedsAndAlwaysRecordTheTap) {
       {"sold out, Yes", SoldOut, {Yes()}, {"VelkMessageDialog"}, true},
       {"open price typed", OpenPrice, {Typed("450")}, {"VelkInputDialogA"}, true},
       {"open price cancelled", OpenPrice, {ScriptedPresenter::Closed()}, {"VelkInputDialogA"}, false},
-      {"scale (nothing read yet)", Scale, {}, {"VelkScaleDialog"}, false},
+      {"scale, weight typed and cancelled", Scale, {ScriptedPresenter::Closed()}, {"VelkInputDialogA"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

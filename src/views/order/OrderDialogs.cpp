@@ -6,6 +6,7 @@
 #include "shell/core/DialogManager.h"
 #include "views/order/DelaySendUserControl.h"
 #include "views/order/VelkAmountPercentDialog.h"
+#include "views/order/VelkScaleDialog.h"
 #include "views/order/VelkSeatPreviewDialog.h"
 
 namespace velk {
@@ -18,6 +19,8 @@ void RegisterOrderDialogs() {
                            [] { return std::make_unique<VelkSeatPreviewDialog>(); });
   DialogRegistry::Register(DelaySendUserControl::Name, QStringLiteral("DelaySendUserControl.qml"),
                            [] { return std::make_unique<DelaySendUserControl>(); });
+  DialogRegistry::Register(VelkScaleDialog::Name, QStringLiteral("VelkScaleDialog.qml"),
+                           [] { return std::make_unique<VelkScaleDialog>(); });
 }
 
 }  // namespace velk

@@ -9,6 +9,8 @@
 #include "model/Globals.h"
 #include "model/LoggingService.h"
 #include "model/OrderStrings.h"
+#include "model/TerminalSetting.h"
+#include "model/core/Culture.h"
 #include "model/utils/DecimalUtil.h"
 #include "model/utils/StringUtil.h"
 #include "services/CommunicationOrder.h"
@@ -21,6 +23,7 @@
 #include "shell/core/StateManager.h"
 #include "views/order/DelaySendUserControl.h"
 #include "views/order/PageListeners.h"
+#include "views/order/VelkScaleDialog.h"
 #include "views/order/OrderTotals.h"
 
 namespace velk {
@@ -165,7 +168,7 @@ QCoro::Task<> OrderPage::ScanAsync(std::string code) {
     }
     if (price) vm_->AddToItemOrder(scanned.MenuID, itemId, *price);
   } else if (scanned.What == Kind::Scale) {
-    const Decimal weight = co_await ReadScale();
+    const Decimal weight = co_await ReadScale(*scanned.Item);
     vm_->AddToItemOrder(scanned.MenuID, itemId, weight);
   } else {
     vm_->AddToItemOrder(scanned.MenuID, itemId, scanned.What == Kind::Price ? scanned.Value : Decimal());
@@ -278,19 +281,36 @@ QCoro::Task<> OrderPage::ShowNumber(std::string bigText, std::string header) {
   answer = co_await DialogManager::Show(std::move(request));
 }
 
-QCoro::Task<> OrderPage::ShowPlaceholder(const char* dialog) {
-  auto guard = DialogManager::TryOpen();
-  if (!guard) co_return;
-  DialogRequest request;
-  request.Dialog = dialog;
-  DialogAnswer answer;
-  answer = co_await DialogManager::Show(std::move(request));
+QCoro::Task<Decimal> OrderPage::ReadScale(const MenuItem& item) {
+  return ReadScale(item.DefaultPrice, item.UnitType.value_or(""));
 }
 
-QCoro::Task<Decimal> OrderPage::ReadScale() {
-  // The scale's own dialog is a placeholder for now: it reads nothing.
-  co_await ShowPlaceholder(ScaleDialog);
-  co_return Decimal(-1);
+QCoro::Task<Decimal> OrderPage::ReadScale(const ComboItem& item) {
+  const auto named = BranchData::GetMenuItem(item.MenuItemID);
+  return ReadScale(item.Price, named ? named->UnitType.value_or("") : std::string());
+}
+
+QCoro::Task<Decimal> OrderPage::ReadScale(Decimal pricePerUnit, std::string unit) {
+  ScannerOff off;
+  const auto settings = Globals::TerminalSettings();
+  const std::string port = settings ? settings->WeightScalePort.value_or("") : std::string();
+  if (port.empty() || Culture::ToLower(port) == "none") {
+    const std::string values[] = {Tr("EnterWeight"), unit};
+    const std::optional<Decimal> typed = co_await DialogManager::PromptDecimalInputDialog(
+        StringUtil::Format("{0} ({1})", values), InputType::Weight, Decimal());
+    co_return typed.value_or(Decimal(-1));
+  }
+  auto guard = DialogManager::TryOpen();
+  if (!guard) co_return Decimal(-1);
+  DialogRequest request;
+  request.Dialog = VelkScaleDialog::Name;
+  request.Args["PricePerUnit"] = pricePerUnit.ToString();
+  request.Args["Unit"] = unit;
+  DialogAnswer answer;
+  answer = co_await DialogManager::Show(std::move(request));
+  // Only OK takes the weight: any other close weighs nothing.
+  if (answer.Failed || answer.Result != DiagResult::Primary || !answer.Data) co_return Decimal(-1);
+  co_return Decimal::TryParse(*answer.Data).value_or(Decimal(-1));
 }
 
 void OrderPage::UpdateTotals() {
@@ -320,7 +340,7 @@ QCoro::Task<> OrderPage::MenuItemAsync(std::string tag) {
     }
     if (price) vm_->AddToItemOrder(menuId, item->ID, *price);
   } else if (item->UseScale) {
-    const Decimal weight = co_await ReadScale();
+    const Decimal weight = co_await ReadScale(*item);
     vm_->AddToItemOrder(menuId, item->ID, weight);
   } else {
     vm_->AddToItemOrder(menuId, item->ID, Decimal());
@@ -347,7 +367,7 @@ QCoro::Task<> OrderPage::ComboItemAsync(std::shared_ptr<ComboItem> choice) {
     }
     if (price) vm_->AddComboItemToOrder(*choice, *price);
   } else if (choice->UseScale) {
-    const Decimal weight = co_await ReadScale();
+    const Decimal weight = co_await ReadScale(*choice);
     vm_->AddComboItemToOrder(*choice, weight);
   } else {
     vm_->AddComboItemToOrder(*choice, Decimal());

@@ -59,7 +59,6 @@ class OrderPage : public _ViewModelBase {
   // The order-number notice closes itself this long after it opened.
   static constexpr int NoticeAutoCloseMs = 300;
   // Names of the prompts whose screens are still placeholders.
-  static constexpr const char* ScaleDialog = "VelkScaleDialog";
   static constexpr const char* NoticeDialog = "VelkLargeNoticeDialog";
 
   explicit OrderPage(QObject* parent = nullptr);
@@ -140,8 +139,12 @@ class OrderPage : public _ViewModelBase {
 
   // The seat choices of the order, in its seat order: "Shared", "Seat 1", "Seat 2 - Ann".
   static std::vector<std::string> SeatChoices(const Order& order);
-  // The weight read for an item; -1 when none was read.
-  static QCoro::Task<Decimal> ReadScale();
+  // The weight of an item sold by weight, weighed on the scale of the terminal setting
+  // WeightScalePort or typed when there is none ("" or "none"); -1 when none was read. A menu
+  // item gives its default price and unit, a combo item its own price and its menu item's unit.
+  static QCoro::Task<Decimal> ReadScale(const MenuItem& item);
+  static QCoro::Task<Decimal> ReadScale(const ComboItem& item);
+  static QCoro::Task<Decimal> ReadScale(Decimal pricePerUnit, std::string unit);
 
   // ---- QML.
   Q_INVOKABLE void navigatedTo(const QVariant& parameter);
@@ -187,8 +190,6 @@ class OrderPage : public _ViewModelBase {
   void WriteLineToPoleDisplay(OrderTreeRowType wanted);
   // Shows the order-number notice and waits until it closes.
   QCoro::Task<> ShowNumber(std::string bigText, std::string header);
-  // A dialog whose screen is still a placeholder: shown, and waited for.
-  static QCoro::Task<> ShowPlaceholder(const char* dialog);
   QCoro::Task<OptString> TableChoice();
   void UpdateTotals();
   void ListenToOrder();
