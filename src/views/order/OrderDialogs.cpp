@@ -7,6 +7,7 @@
 #include "views/order/DelaySendUserControl.h"
 #include "views/order/VelkAmountPercentDialog.h"
 #include "views/order/VelkScaleDialog.h"
+#include "views/order/VelkTransferItems.h"
 #include "views/order/VelkSeatPreviewDialog.h"
 
 namespace velk {
@@ -21,6 +22,8 @@ void RegisterOrderDialogs() {
                            [] { return std::make_unique<DelaySendUserControl>(); });
   DialogRegistry::Register(VelkScaleDialog::Name, QStringLiteral("VelkScaleDialog.qml"),
                            [] { return std::make_unique<VelkScaleDialog>(); });
+  DialogRegistry::Register(VelkTransferItems::Name, QStringLiteral("VelkTransferItems.qml"),
+                           [] { return std::make_unique<VelkTransferItems>(); });
 }
 
 }  // namespace velk

@@ -8,6 +8,7 @@
 #include "data/BranchData.h"
 #include "model/Globals.h"
 #include "model/LoggingService.h"
+#include "model/Floor.h"
 #include "model/OrderStrings.h"
 #include "model/TerminalSetting.h"
 #include "model/core/Culture.h"
@@ -24,6 +25,7 @@
 #include "views/order/DelaySendUserControl.h"
 #include "views/order/PageListeners.h"
 #include "views/order/VelkScaleDialog.h"
+#include "views/order/VelkTransferItems.h"
 #include "views/order/OrderTotals.h"
 
 namespace velk {
@@ -724,6 +726,46 @@ QCoro::Task<> OrderPage::OrderTypeAsync() {
   }
 }
 
+QCoro::Task<> OrderPage::TransferItemAsync() {
+  if (!Current() || !CheckOrderValid()) co_return;
+  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::TransferItem, false);
+  if (!allowed) {
+    vm_->ReloadOrder();
+    co_return;
+  }
+  for (;;) {
+    const std::vector<std::shared_ptr<SimplePartyOrder>> chosen = co_await DialogManager::PromptPartyOrderSelectionDialog(
+        1, std::string("Transfer Items"), std::string("transfered to"), std::string("Transfer"));
+    if (chosen.empty() || !chosen.front()) break;
+    const auto staff = StateManager::CurrentStaff();
+    const std::string nick = staff ? staff->NickName.value_or("") : std::string();
+    const bool another = std::any_of(chosen.begin(), chosen.end(),
+                                     [&](const auto& o) { return o && o->ServerName.value_or("") != nick; });
+    if (another) {
+      const bool full = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::FullAccessOrders, false);
+      if (!full) break;
+    }
+    // Both orders as the server has them now; without either there is nothing to arrange.
+    auto held = CO::GetOrder();
+    auto other = CO::GetOrder(chosen.front()->OrderID);
+    if (!held || !other) {
+      StateManager::ErrorToastEvent(Tr("TransferOrderUnreadable"));
+      break;
+    }
+    auto guard = DialogManager::TryOpen();
+    if (!guard) break;
+    DialogRequest request;
+    request.Dialog = VelkTransferItems::Name;
+    request.Payload = VelkTransferItems::Orders(std::move(held), std::move(other));
+    DialogAnswer answer;
+    answer = co_await DialogManager::Show(std::move(request));
+    guard->Release();
+    // Other order: pick again.
+    if (answer.Failed || answer.Result != DiagResult::Secondary) break;
+  }
+  vm_->ReloadOrder();
+}
+
 QCoro::Task<> OrderPage::DelaySendAsync() {
   // The panel takes no guard (its custom delay prompts over it), but opens only when nothing
   // else is open.
@@ -819,6 +861,7 @@ void OrderPage::action(const QString& name, const QString& tag) {
     else if (n == "assignSeat") Start(AssignSeatAsync());
     else if (n == "table") Start(TableUpdateAsync());
     else if (n == "orderType") Start(OrderTypeAsync());
+    else if (n == "transferItem") Start(TransferItemAsync());
     else if (n == "delaySend") Start(DelaySendAsync());
   });
 }

@@ -134,6 +134,7 @@ class OrderPage : public _ViewModelBase {
   QCoro::Task<> AssignSeatAsync();
   QCoro::Task<> TableUpdateAsync();
   QCoro::Task<> OrderTypeAsync();
+  QCoro::Task<> TransferItemAsync();
   QCoro::Task<> DelaySendAsync();
   QCoro::Task<> DelaySendConfirmAsync(std::shared_ptr<Order> order);
 

@@ -448,6 +448,7 @@ Rectangle {
                     { name: "addSeat", glyph: "\uF323", key: "OrderAddSeatText/Text", shown: page.vm.CanSeat },
                     { name: "assignSeat", glyph: "\uF37A", key: "OrderSeatText/Text", shown: page.vm.CanSeat },
                     { name: "staff", glyph: "\uF3B5", key: "OrderStaffText/Text", shown: true },
+                    { name: "transferItem", glyph: "", key: "OrderTransferText/Text", shown: page.vm.CanTransferDish },
                     { name: "delaySend", glyph: "\uE823", key: "OrderDelaySendText/Text", shown: page.vm.CanSchedule }
                 ]
                 delegate: VelkButton {
