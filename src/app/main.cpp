@@ -10,6 +10,8 @@
 #include "views/order/TakeOutDeliveryInformation.h"
 #include "views/split/SplitCheck.h"
 #include "views/payment/PaymentPage.h"
+#include "views/pickers/PickerDialogs.h"
+#include "views/online/OnlineOrderPage.h"
 
 Q_IMPORT_QML_PLUGIN(VelkPosPlugin)
 
@@ -23,6 +25,8 @@ int main(int argc, char** argv) {
   velk::RegisterSplitPages();
   velk::RegisterTakeOutDeliveryPages();
   velk::RegisterPaymentPages();
+  velk::RegisterPickerDialogs();
+  velk::RegisterOnlineOrderPages();
   velk::RegisterOrderDialogs();
   return app.Run();
 }

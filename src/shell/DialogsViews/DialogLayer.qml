@@ -30,9 +30,7 @@ Item {
     Repeater {
         model: host.registeredDialogs
         Loader {
-            // Not "layer": inside an item that name is the item's own layer property.
-            width: parent ? parent.width : 0
-            height: parent ? parent.height : 0
+            anchors.fill: parent
             source: modelData.source
             onLoaded: item.dialog = modelData.dialog
         }
