@@ -8,11 +8,9 @@
 
 #include "DialogRouter.h"
 #include "OrderPageFixture.h"
+#include "OrderDialogLayer.h"
 #include "ViewsHarness.h"
-#include "shell/DialogsViews/DialogHost.h"
-#include "shell/DialogsViews/DialogRegistry.h"
 #include "views/order/DelaySendUserControl.h"
-#include "views/order/OrderDialogs.h"
 
 namespace velk {
 namespace {
@@ -47,6 +45,15 @@ class DelaySendTest : public test::OrderPageFixture {
     Run(page->DelaySendAsync());
     shown = router->Shown();
     requests = router->Requests;
+  }
+  // One sent line, then three new ones of three categories.
+  void OrderWithASentLine() {
+    Open();
+    Add(Plain);
+    SendLines();
+    Add(Plain2);
+    Add(Plain3);
+    Add(BeefNoodles);
   }
   int RowOf(int menuItem) {
     const auto order = OrderManager::CurrentOrder();
@@ -84,12 +91,7 @@ class DelaySendTest : public test::OrderPageFixture {
 };
 
 TEST_F(DelaySendTest, OnlyUnsentLinesAreChosenAndApplySendsTheirNewSchedule) {
-  Open();
-  Add(Plain);
-  SendLines();
-  Add(Plain2);
-  Add(Plain3);
-  Add(BeefNoodles);
+  OrderWithASentLine();
   Server().ClearRequests();
   Panel([&] {
     EXPECT_TRUE(vmPanel->IsVisible());
@@ -245,35 +247,20 @@ TEST_F(DelaySendTest, TheCustomDelayAsksForMinutesWithTheScannerOff) {
 }
 
 TEST_F(DelaySendTest, ThePanelOnScreen) {
-  Open();
-  Add(Plain);
-  SendLines();
-  Add(Plain2);
-  Add(Plain3);
-  Add(BeefNoodles);
-  RegisterOrderDialogs();
-  auto layer = std::make_unique<test::ShownPage>("DialogLayer.qml");
-  DialogRegistry::ResetForTests();
-  auto* host = layer->Root()->property("host").value<DialogHost*>();
-  ASSERT_TRUE(host);
-  auto* shownPanel = static_cast<DelaySendUserControl*>(host->Find(DelaySendUserControl::Name));
+  OrderWithASentLine();
+  test::OrderDialogLayer layer;
+  auto* shownPanel = layer.Find<DelaySendUserControl>(DelaySendUserControl::Name);
   ASSERT_TRUE(shownPanel);
   auto task = page->DelaySendAsync();
-  ASSERT_TRUE(test::SpinUntil([&] { return shownPanel->isOpen(); }));
-  test::Spin(std::chrono::milliseconds(50));
-  EXPECT_EQ(layer->FindAll("delayLine").size(), 4);
+  ASSERT_TRUE(layer.WaitOpen(shownPanel));
+  EXPECT_EQ(layer.Page().FindAll("delayLine").size(), 4);
   shownPanel->rowClicked(1);
   shownPanel->delay(15);
   shownPanel->rowClicked(2);
   shownPanel->hold();
   shownPanel->rowClicked(3);
-  layer->Screenshot("order-delay-send");
-  const auto tapVisible = [&](const char* name) {
-    for (QQuickItem* item : layer->FindAll(QString::fromLatin1(name)))
-      if (item->isVisible()) return layer->Tap(item);
-    ADD_FAILURE() << "no visible " << name;
-  };
-  tapVisible("delayApply");
+  layer.Page().Screenshot("order-delay-send");
+  layer.Tap("delayApply");
   QCoro::waitFor(std::move(task));
   EXPECT_FALSE(shownPanel->isOpen());
   EXPECT_EQ(DelayBodies().size(), 1u);

@@ -7,10 +7,8 @@
 
 #include "DialogRouter.h"
 #include "OrderPageFixture.h"
+#include "OrderDialogLayer.h"
 #include "ViewsHarness.h"
-#include "shell/DialogsViews/DialogHost.h"
-#include "shell/DialogsViews/DialogRegistry.h"
-#include "views/order/OrderDialogs.h"
 #include "views/order/VelkAmountPercentDialog.h"
 #include "views/order/VelkSeatPreviewDialog.h"
 
@@ -297,25 +295,18 @@ class OrderDialogsScreens : public test::OrderPageFixture {
  protected:
   void SetUp() override {
     OrderPageFixture::SetUp();
-    RegisterOrderDialogs();
-    layer_ = std::make_unique<test::ShownPage>("DialogLayer.qml");
-    DialogRegistry::ResetForTests();
-    host_ = layer_->Root()->property("host").value<DialogHost*>();
+    layer_ = std::make_unique<test::OrderDialogLayer>();
+    host_ = layer_->Host();
     ASSERT_TRUE(host_);
   }
   void TearDown() override {
     layer_.reset();
     OrderPageFixture::TearDown();
   }
-  QQuickItem* Visible(const QString& name) {
-    for (QQuickItem* item : layer_->FindAll(name))
-      if (item->isVisible()) return item;
-    ADD_FAILURE() << "no visible " << name.toStdString();
-    return nullptr;
-  }
-  void Tap(const QString& name) { layer_->Tap(Visible(name)); }
+  QQuickItem* Visible(const QString& name) { return layer_->Visible(name); }
+  void Tap(const QString& name) { layer_->Tap(name); }
 
-  std::unique_ptr<test::ShownPage> layer_;
+  std::unique_ptr<test::OrderDialogLayer> layer_;
   DialogHost* host_ = nullptr;
 };
 
@@ -326,12 +317,11 @@ TEST_F(OrderDialogsScreens, TheRegisteredDialogsReplaceTheirPlaceholdersAndAnswe
 
   auto discount = DM::PromptAmountPercentDialog(std::string("Discount"), 1, {"Happy Hour (15%)"}, true);
   auto* amount = host_->Find(DM::Names::SurchargeDiscountSetting);
-  ASSERT_TRUE(test::SpinUntil([&] { return amount->isOpen(); }));
-  test::Spin(std::chrono::milliseconds(50));  // laid out before the first tap
+  ASSERT_TRUE(layer_->WaitOpen(amount));
   Tap("percentMode");
   for (const char* key : {"key1", "key2", "key3", "key4"}) Tap(QString::fromLatin1(key));
   EXPECT_EQ(Visible("amountText")->property("text").toString(), "12.34%");
-  layer_->Screenshot("dialog-amount-percent");
+  layer_->Page().Screenshot("dialog-amount-percent");
   Tap("doneBtn");
   const auto answer = QCoro::waitFor(std::move(discount));
   ASSERT_TRUE(answer);
@@ -339,11 +329,10 @@ TEST_F(OrderDialogsScreens, TheRegisteredDialogsReplaceTheirPlaceholdersAndAnswe
 
   auto seats = DM::PromptSeatPreviewDialog(std::string("T7"), 6);
   auto* seat = host_->Find(DM::Names::SeatPreviewDialog);
-  ASSERT_TRUE(test::SpinUntil([&] { return seat->isOpen(); }));
-  test::Spin(std::chrono::milliseconds(50));
+  ASSERT_TRUE(layer_->WaitOpen(seat));
   Tap("addBtn");
-  EXPECT_EQ(layer_->FindAll("seat").size(), 7);
-  layer_->Screenshot("dialog-seat-preview");
+  EXPECT_EQ(layer_->Page().FindAll("seat").size(), 7);
+  layer_->Page().Screenshot("dialog-seat-preview");
   Tap("confirmBtn");
   EXPECT_EQ(QCoro::waitFor(std::move(seats)), 7);
 }

@@ -11,12 +11,10 @@
 #include "DialogRouter.h"
 #include "OrderPageFixture.h"
 #include "PseudoModem.h"
+#include "OrderDialogLayer.h"
 #include "ViewsHarness.h"
 #include "model/InstallationSettings.h"
 #include "model/TerminalSetting.h"
-#include "shell/DialogsViews/DialogHost.h"
-#include "shell/DialogsViews/DialogRegistry.h"
-#include "views/order/OrderDialogs.h"
 #include "views/order/VelkScaleDialog.h"
 
 namespace velk {
@@ -314,26 +312,22 @@ TEST_F(ScaleOrderTest, TheScaleDialogOnScreen) {
   UsePort("COM5");
   auto log = std::make_shared<ScriptedPort::Log>();
   VelkScaleDialog::SetPortFactory([log] { return std::make_unique<ScriptedPort>(log); });
-  RegisterOrderDialogs();
-  auto layer = std::make_unique<test::ShownPage>("DialogLayer.qml");
-  DialogRegistry::ResetForTests();
-  auto* host = layer->Root()->property("host").value<DialogHost*>();
-  ASSERT_TRUE(host);
-  auto* dialog = static_cast<VelkScaleDialog*>(host->Find(VelkScaleDialog::Name));
+  test::OrderDialogLayer layer;
+  auto* dialog = layer.Find<VelkScaleDialog>(VelkScaleDialog::Name);
   ASSERT_TRUE(dialog);
   auto weight = OrderPage::ReadScale(Decimal(2), "lb");
-  ASSERT_TRUE(test::SpinUntil([&] { return dialog->isOpen(); }));
+  ASSERT_TRUE(layer.WaitOpen(dialog));
   dialog->viewModel()->ScaleDataReceived(Frame("001.25LB", "10"));
-  QQuickItem* ok = layer->Find("scaleOk");
+  QQuickItem* ok = layer.Visible("scaleOk");
   ASSERT_TRUE(ok);
   test::Spin(50ms);
   EXPECT_FALSE(ok->isEnabled());
-  layer->Screenshot("dialog-scale-motion");
+  layer.Page().Screenshot("dialog-scale-motion");
   dialog->viewModel()->ScaleDataReceived(Frame("001.25LB"));
   test::Spin(50ms);
   EXPECT_TRUE(ok->isEnabled());
-  layer->Screenshot("dialog-scale-stable");
-  layer->Tap(ok);
+  layer.Page().Screenshot("dialog-scale-stable");
+  layer.Page().Tap(ok);
   EXPECT_EQ(QCoro::waitFor(std::move(weight)), Decimal::Parse("1.25"));
 }
 

@@ -9,11 +9,9 @@
 
 #include "DialogRouter.h"
 #include "OrderPageFixture.h"
+#include "OrderDialogLayer.h"
 #include "ViewsHarness.h"
 #include "model/Floor.h"
-#include "shell/DialogsViews/DialogHost.h"
-#include "shell/DialogsViews/DialogRegistry.h"
-#include "views/order/OrderDialogs.h"
 #include "views/order/VelkTransferItems.h"
 
 namespace velk {
@@ -233,12 +231,8 @@ TEST_F(TransferItemsTest, PickingAgainAnotherServersOrderAndAnUnreadableOrder) {
 }
 
 TEST_F(TransferItemsTest, TheDialogOnScreen) {
-  RegisterOrderDialogs();
-  auto layer = std::make_unique<test::ShownPage>("DialogLayer.qml");
-  DialogRegistry::ResetForTests();
-  auto* host = layer->Root()->property("host").value<DialogHost*>();
-  ASSERT_TRUE(host);
-  auto* shown = static_cast<VelkTransferItems*>(host->Find(VelkTransferItems::Name));
+  test::OrderDialogLayer layer;
+  auto* shown = layer.Find<VelkTransferItems>(VelkTransferItems::Name);
   ASSERT_TRUE(shown);
   auto held = CO::GetOrder();
   auto theirs = CO::GetOrder(other);
@@ -248,15 +242,14 @@ TEST_F(TransferItemsTest, TheDialogOnScreen) {
   request.Dialog = VelkTransferItems::Name;
   request.Payload = VelkTransferItems::Orders(held, theirs);
   auto answer = DialogManager::Show(std::move(request));
-  ASSERT_TRUE(test::SpinUntil([&] { return shown->isOpen(); }));
-  test::Spin(std::chrono::milliseconds(50));
-  EXPECT_EQ(layer->FindAll("transferLeft").size(), 2);
-  layer->Tap(layer->FindAll("transferLeft").front());
-  layer->Tap(layer->Find("transferMove"));
-  EXPECT_EQ(layer->FindAll("transferRight").size(), 3);
-  layer->Tap(layer->FindAll("transferRight").front());
-  layer->Screenshot("dialog-transfer-items");
-  layer->Tap(layer->Find("transferClose"));
+  ASSERT_TRUE(layer.WaitOpen(shown));
+  EXPECT_EQ(layer.Page().FindAll("transferLeft").size(), 2);
+  layer.Page().Tap(layer.Page().FindAll("transferLeft").front());
+  layer.Tap("transferMove");
+  EXPECT_EQ(layer.Page().FindAll("transferRight").size(), 3);
+  layer.Page().Tap(layer.Page().FindAll("transferRight").front());
+  layer.Page().Screenshot("dialog-transfer-items");
+  layer.Tap("transferClose");
   EXPECT_EQ(QCoro::waitFor(std::move(answer)).Result, DiagResult::None);
 }
 
