@@ -1,7 +1,5 @@
 #include "views/order/AmountPercentDialogViewModel.h"
 
-#include <QColor>
-
 #include "model/utils/DecimalUtil.h"
 #include "model/utils/StringUtil.h"
 #include "shell/core/StateManager.h"
@@ -11,11 +9,7 @@ namespace {
 
 GetterRolesModel<KeyValue>::Roles KeyValueRoles() {
   return {{"name", [](const KeyValue& k) { return QVariant(QString::fromStdString(k.Name)); }},
-          {"isSelected", [](const KeyValue& k) { return QVariant(k.IsSelected()); }},
-          {"color", [](const KeyValue& k) {
-             const Color c = k.Color();
-             return QVariant(QColor(c.R, c.G, c.B, c.A));
-           }}};
+          {"isSelected", [](const KeyValue& k) { return QVariant(k.IsSelected()); }}};
 }
 
 // "10%", "12.5%": no trailing zeros after the point and no bare point.

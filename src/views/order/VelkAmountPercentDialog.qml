@@ -83,8 +83,8 @@ DialogFrame {
                     model: view.vm ? view.vm.presets : null
                     VelkButton {
                         objectName: "preset"
-                        fillColor: model.color
-                        textColor: model.isSelected ? Theme.colors.OnSecondaryText : Theme.colors.OnPrimaryText
+                        // A preselected preset in the theme's secondary colour.
+                        kind: model.isSelected ? "secondary" : "primary"
                         text: model.name
                         onClicked: view.dialog.presetClicked(index)
                     }
