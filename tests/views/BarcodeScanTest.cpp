@@ -119,9 +119,13 @@ TEST_F(BarcodeScanTest, EachKindOfCodeAddsItsItemOrSaysWhy) {
     if (c.item) {
       EXPECT_EQ(lines[0]->MenuItemID, *c.item);
       EXPECT_EQ(lines[0]->Price, Decimal::Parse(c.price));
-      if (*c.item == 1803) EXPECT_EQ(lines[0]->Weight, Decimal::Parse("1.25"));
+      if (*c.item == 1803) {
+        EXPECT_EQ(lines[0]->Weight, Decimal::Parse("1.25"));
+      }
     }
-    if (!c.answers.empty()) EXPECT_EQ(hooksInPrompt, 0);
+    if (!c.answers.empty()) {
+      EXPECT_EQ(hooksInPrompt, 0);
+    }
     EXPECT_EQ(OrderPage::ScannerHooks(), 1);
   }
 }

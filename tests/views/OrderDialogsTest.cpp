@@ -136,7 +136,9 @@ TEST_F(AmountPercentDialogTest, EachUsePreparesItsOwnSwitchQuickValuesAndPresets
       }
       dialog.swapClicked();
       EXPECT_EQ(vm().IsPercentage(), c.swap);
-      if (c.swap) EXPECT_EQ(Names(vm().QuickSelect), c.percents);
+      if (c.swap) {
+        EXPECT_EQ(Names(vm().QuickSelect), c.percents);
+      }
       dialog.close();
     }, c.preselection, c.employee);
   }
@@ -257,7 +259,9 @@ TEST_F(SeatPreviewTest, SeatsGoAroundTheTableWithinTheirLimits) {
       for (int i = 0; i < c.shown; ++i) {
         const auto seat = dialog.Seats.At(i);
         EXPECT_EQ(seat->Key, i + 1);
-        if (!c.angles.empty()) EXPECT_EQ(seat->IntProperty1, c.angles[std::size_t(i)]);
+        if (!c.angles.empty()) {
+          EXPECT_EQ(seat->IntProperty1, c.angles[std::size_t(i)]);
+        }
         EXPECT_EQ(seat->IntProperty2, -seat->IntProperty1);
         EXPECT_EQ(seat->IntProperty3, c.size);
         EXPECT_EQ(seat->MarginProperty, (Thickness{double(c.offset), double(c.offset), 0, 0}));

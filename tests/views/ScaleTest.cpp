@@ -212,7 +212,9 @@ TEST_F(ScaleOrderTest, WithoutAPortTheWeightIsTyped) {
     EXPECT_EQ(presenter->Requests[0].Arg("Title"), "Enter the weight (lb)");
     EXPECT_EQ(presenter->Requests[0].Arg("Type"), std::to_string(int(InputType::Weight)));
     ASSERT_EQ(!!Weighed(), c.added);
-    if (c.added) EXPECT_EQ(Weighed()->Weight, Decimal::Parse("1.25"));
+    if (c.added) {
+      EXPECT_EQ(Weighed()->Weight, Decimal::Parse("1.25"));
+    }
   }
 }
 
@@ -278,7 +280,9 @@ TEST_F(ScaleOrderTest, TheScaleOnAPseudoTerminalIsPolledAndOnlyOkTakesItsReading
     Run(page->MenuItemAsync(std::to_string(Scale)));
     EXPECT_FALSE(dialog.isOpen());
     ASSERT_EQ(!!Weighed(), c.take);
-    if (c.take) EXPECT_EQ(Weighed()->Weight, Decimal::Parse("1.25"));
+    if (c.take) {
+      EXPECT_EQ(Weighed()->Weight, Decimal::Parse("1.25"));
+    }
     // Released: no more polls.
     scale.Received();
     test::Spin(300ms);

@@ -225,7 +225,9 @@ TEST_F(TransferItemsTest, PickingAgainAnotherServersOrderAndAnUnreadableOrder) {
     const auto shown = Transfer(c.answers, showings);
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(Toasts.size(), c.toast ? 1u : 0u);
-    if (c.toast) EXPECT_EQ(Toasts[0], Globals::GetTranslatedString("TransferOrderUnreadable"));
+    if (c.toast) {
+      EXPECT_EQ(Toasts[0], Globals::GetTranslatedString("TransferOrderUnreadable"));
+    }
     EXPECT_TRUE(TransferBodies().empty());
   }
 }
