@@ -4,6 +4,7 @@
 #include "shell/App.h"
 #include "shell/main/WebPage.h"
 #include "shell/core/OrderTreeHooks.h"
+#include "views/order/OrderDialogs.h"
 #include "views/order/OrderPage.h"
 #include "views/order/OrderTreeView.h"
 #include "views/order/TakeOutDeliveryInformation.h"
@@ -30,5 +31,6 @@ int main(int argc, char** argv) {
   velk::RegisterPaymentDialogs();
   velk::RegisterPickerDialogs();
   velk::RegisterOnlineOrderPages();
+  velk::RegisterOrderDialogs();
   return app.Run();
 }

@@ -30,9 +30,9 @@ TEST_F(OrderServerStandinTest, EveryChangeAnswersWithTheRecomputedOrder) {
   order = CO::UpdateOrderDetailVariant(line, 2);                              // 14.00
   order = CO::ToggleModifierDetail(line, 101);                                // + 1.50
   order = CO::UpdateDetailQuantities({UpdateItemQuantityRequest(line, 2)});   // x 2 = 31.00
-  order = CO::UpdateDetailDiscounts({DiscountRequest("Ten", line, "percentage", 10)});  // - 3.10
+  order = CO::UpdateDetailDiscounts({DiscountRequest("Ten", line, "percentage", D("0.10"))});  // - 3.10
   order = CO::CreateOrderDetail(StaffNick, 1, 4, 0, 1);                       // + 2.50
-  order = CO::UpdateOrderSurcharge("Service", "percentage", 18);              // 18 % of 30.40 = 5.47
+  order = CO::UpdateOrderSurcharge("Service", "percentage", D("0.18"));       // 18 % of 30.40 = 5.47
   ASSERT_TRUE(order);
 
   const auto detail = order->GetDetail(line);

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "OrderPageFixture.h"
 #include "ViewsHarness.h"
 #include "data/BranchData.h"
 #include "model/Globals.h"
@@ -38,16 +39,19 @@ using testing::ScriptedPresenter;
 using RowType = OrderTreeRowType;
 using Task = std::function<QCoro::Task<>(OrderPage&)>;
 
-constexpr int ManagerID = 1;  // "1234", every permission
-constexpr int Plain = 1002, Plain2 = 1301, Plain3 = 1302, SoldOut = 1005, BeefNoodles = 1101, Scale = 1803, OpenPrice = 1804, Combo = 1601;
+using test::ManagerID;
+using test::Plain;
+using test::Plain2;
+using test::Plain3;
+using test::SoldOut;
+using test::BeefNoodles;
+using test::Scale;
+using test::OpenPrice;
+using test::Combo;
+using test::Choose;
+using test::Typed;
+using test::Yes;
 
-DialogAnswer Choose(const std::string& entry) {
-  DialogAnswer a = ScriptedPresenter::Button(DiagResult::Primary);
-  a.Items = {entry};
-  return a;
-}
-DialogAnswer Typed(const std::string& digits) { return ScriptedPresenter::Button(DiagResult::Primary, digits); }
-DialogAnswer Yes() { return ScriptedPresenter::Button(DiagResult::Primary); }
 DialogAnswer Discount(bool percent, const char* value) {
   DialogAnswer a = ScriptedPresenter::Button(DiagResult::Primary);
   a.Value = std::make_shared<DiscountDTO>(std::string("Staff meal"), percent, Decimal::Parse(value));
@@ -60,94 +64,7 @@ DialogAnswer Note(const std::string& text, const char* price) {
 }
 std::shared_ptr<Staff> NoRights() { return std::make_shared<Staff>(std::string("Ann")); }
 
-class OrderPageTest : public testing::OrderServerFixture {
- protected:
-  std::string BranchText() const override { return standins::BranchCatalog::DemoBranchText(); }
-
-  void SetUp() override {
-    DialogManager::ResetForTests();
-    if (!Globals::CurrentResource()) Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
-    OrderServerFixture::SetUp();
-    OrderTreeView::ResetForTests();
-    OrderViewModel::ResetForTests();
-    previousTree_ = OrderTreeHooks::Set(OrderTreeView::Shared());
-    ASSERT_TRUE(BranchData::Load(BranchText()).Ok);
-    StateManager::SetStaff(BranchData::GetStaff(ManagerID));
-    StateManager::SetCurrentPOSState(POS_STATE::ORDER);
-    StateManager::SetSettleWait([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
-    busy_ = ScopedSubscription<const void*, const BlockEventArgs&>(
-        StateManager::POSIsBusyEvent, [this](const void*, const BlockEventArgs& e) { Busy.push_back(e.IsBlock); });
-    infos_ = ScopedSubscription<const void*, NoticeType, const std::optional<std::string>&>(
-        StateManager::ToastEvent, [this](const void*, NoticeType type, const std::optional<std::string>& text) {
-          if (type == NoticeType::Info) Infos.push_back(text.value_or(""));
-        });
-    OrderPage::ResetScannerForTests();
-    page = std::make_unique<OrderPage>();
-    vm = page->viewModel();
-  }
-  void TearDown() override {
-    page.reset();
-    busy_.Reset();
-    infos_.Reset();
-    PageRegistry::SetLeaveHandler(nullptr);
-    OrderManager::ResetForTests();
-    OrderViewModel::ResetForTests();
-    OrderTreeView::ResetForTests();
-    OrderTreeHooks::Set(previousTree_);
-    StateManager::SetSettleWait(nullptr);
-    BranchData::ResetForTests();
-    OrderServerFixture::TearDown();
-    DialogManager::ResetForTests();
-  }
-
-  // A new order of that type, current and shown by the page.
-  void Open(const std::string& type = "stay") {
-    const std::string id = Server().CreateOrder(PosID, type);
-    ASSERT_TRUE(CO::LockOrder(id));
-    page->NavigatedTo(QVariant());
-  }
-  void Add(int item) { ASSERT_TRUE(vm->AddToItemOrder(vm->SelectedMenu() ? vm->SelectedMenu()->Id : 0, item, Decimal())); }
-  void SendLines() { ASSERT_TRUE(vm->Send()); }
-  void Run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
-  OrderTreeView& Tree() { return vm->OrderView(); }
-  const OrderTreeViewItem* Row(RowType type) {
-    for (const auto& row : Tree().Items())
-      if (row->ObjectType == type) return row.get();
-    return nullptr;
-  }
-  void SelectOnly(const OrderTreeViewItem* row) {
-    ASSERT_NE(row, nullptr);
-    Tree().SetSelectionMode(false);
-    Tree().DeselectAll();
-    vm->ToggleSelection(row->ObjectID);
-  }
-  // "METHOD /path" of each request since the last ClearRequests.
-  std::vector<std::string> Calls() {
-    std::vector<std::string> calls;
-    for (const auto& r : Server().Requests()) calls.push_back(r.Method + " " + r.Path);
-    return calls;
-  }
-  int Count(const std::string& call) {
-    const auto calls = Calls();
-    return int(std::count(calls.begin(), calls.end(), call));
-  }
-  std::vector<std::string> Shown(const ScriptedPresenter& p) {
-    std::vector<std::string> names;
-    for (const auto& r : p.Requests) names.push_back(r.Dialog);
-    return names;
-  }
-  std::size_t Lines() { return OrderManager::CurrentOrder() ? OrderManager::CurrentOrder()->GetAllDetails().size() : 0; }
-
-  std::unique_ptr<OrderPage> page;
-  OrderViewModel* vm = nullptr;
-  std::vector<bool> Busy;
-  std::vector<std::string> Infos;
-
- private:
-  std::shared_ptr<IOrderTree> previousTree_;
-  ScopedSubscription<const void*, const BlockEventArgs&> busy_;
-  ScopedSubscription<const void*, NoticeType, const std::optional<std::string>&> infos_;
-};
+class OrderPageTest : public test::OrderPageFixture {};
 
 // ---- Entering, leaving, LAN -----------------------------------------------------------------
 
@@ -225,7 +142,7 @@ TEST_F(OrderPageTest, MenuTapsAskWhatTheItemNeedsAndAlwaysRecordTheTap) {
       {"sold out, Yes", SoldOut, {Yes()}, {"VelkMessageDialog"}, true},
       {"open price typed", OpenPrice, {Typed("450")}, {"VelkInputDialogA"}, true},
       {"open price cancelled", OpenPrice, {ScriptedPresenter::Closed()}, {"VelkInputDialogA"}, false},
-      {"scale (nothing read yet)", Scale, {}, {"VelkScaleDialog"}, false},
+      {"scale, weight typed and cancelled", Scale, {ScriptedPresenter::Closed()}, {"VelkInputDialogA"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -852,7 +769,7 @@ TEST_F(OrderPageScreens, TheOrderPageWithEveryKindOfRow) {
   Add(Plain);
   SendLines();
   Add(Plain2);
-  ASSERT_TRUE(vm->ApplyDiscount(std::string("Staff meal"), true, Decimal(10)));
+  ASSERT_TRUE(vm->ApplyDiscount(std::string("Staff meal"), true, Decimal::Parse("0.10")));
   ASSERT_TRUE(vm->BreakLine());  // the page's own button checks the order first, and it is incomplete
   Add(1401);
   SelectOnly(Row(RowType::OrderDetails));

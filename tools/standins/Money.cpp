@@ -1,12 +1,16 @@
 #include "standins/Money.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 
 namespace velk::standins {
 
-std::optional<Cents> ParseCents(std::string_view text) {
+namespace {
+
+// The text as a whole number of 1/10^digits units.
+std::optional<int64_t> ParseScaled(std::string_view text, int digits) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   bool negative = false;
@@ -16,7 +20,7 @@ std::optional<Cents> ParseCents(std::string_view text) {
   }
   if (text.empty()) return std::nullopt;
   Cents whole = 0;
-  int fraction = 0;
+  int64_t fraction = 0;
   int fractionDigits = 0;
   bool roundUp = false;
   bool seenPoint = false;
@@ -30,20 +34,37 @@ std::optional<Cents> ParseCents(std::string_view text) {
     seenDigit = true;
     const int d = c - '0';
     if (!seenPoint) {
-      if (whole > (std::numeric_limits<Cents>::max() / 1000)) return std::nullopt;
+      if (whole > (std::numeric_limits<Cents>::max() / 100000)) return std::nullopt;
       whole = whole * 10 + d;
-    } else if (fractionDigits < 2) {
+    } else if (fractionDigits < digits) {
       fraction = fraction * 10 + d;
       ++fractionDigits;
-    } else if (fractionDigits == 2) {
+    } else if (fractionDigits == digits) {
       roundUp = d >= 5;
       ++fractionDigits;
     }
   }
   if (!seenDigit) return std::nullopt;
-  if (fractionDigits == 1) fraction *= 10;
-  Cents cents = whole * 100 + fraction + (roundUp ? 1 : 0);
-  return negative ? -cents : cents;
+  int64_t unit = 1;
+  for (int i = 0; i < digits; ++i) unit *= 10;
+  for (int i = std::min(fractionDigits, digits); i < digits; ++i) fraction *= 10;
+  const int64_t value = whole * unit + fraction + (roundUp ? 1 : 0);
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+std::optional<Cents> ParseCents(std::string_view text) { return ParseScaled(text, 2); }
+
+std::optional<int64_t> BasisPointsOfFraction(const Json& value) {
+  if (value.is_number_integer()) return value.get<int64_t>() * 10000;
+  if (value.is_number()) {
+    const double d = value.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 1e11) return std::nullopt;
+    return static_cast<int64_t>(std::llround(d * 10000.0));
+  }
+  if (value.is_string()) return ParseScaled(value.get<std::string>(), 4);
+  return std::nullopt;
 }
 
 std::optional<Cents> CentsOf(const Json& value) {

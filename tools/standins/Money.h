@@ -17,6 +17,9 @@ using Json = nlohmann::ordered_json;
 std::optional<Cents> ParseCents(std::string_view text);
 // A JSON number (or numeric text) in cents; none when it is neither.
 std::optional<Cents> CentsOf(const Json& value);
+// A fraction (0.1234, "0.10", 1) in basis points of a per cent: 0.10 is 1000 (10 %); none when
+// it is not a number.
+std::optional<int64_t> BasisPointsOfFraction(const Json& value);
 // A money amount as a JSON number (12.5 for 1250).
 Json MoneyJson(Cents cents);
 // base * rate / per, halves away from zero (a percentage in basis points: per = 10000).

@@ -164,8 +164,10 @@ Line OrderBook::NewLine(int menuID, int itemID, Cents value, OptText staff) {
   line.MenuID = menuID;
   line.MenuItemID = itemID;
   line.Price = item->Price;
+  // A weighed item's value is its weight; any other positive value is the line's price (an open
+  // price, or a price a barcode carries).
   if (item->UseScale) line.Weight = value;
-  else if (item->IsOpenItem && value > 0) line.Price = value;
+  else if (value > 0) line.Price = value;
   line.AddedTime = line.UpdateTime = Now();
   line.AddedBy = std::move(staff);
   return line;

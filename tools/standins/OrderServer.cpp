@@ -27,7 +27,7 @@ void AddLineDiscount(Call& c, const Json& r, bool comp) {
     d.Value = 10000;
   } else {
     d.Percent = IsPercent(TextKey(r, "discountType"));
-    d.Value = MoneyKey(r, "value").value_or(0);
+    d.Value = AdjustmentKey(r, "value", d.Percent).value_or(0);
     // An amount of 0 takes the line's discounts off.
     if (d.Value == 0) {
       line.Discounts.clear();
@@ -165,16 +165,18 @@ const std::vector<Route>& Routes() {
     });
     add("POST", "api/Order/discount", [](Call& c) {
       Order& o = c.Current();
-      Adjustment d{c.Book.NewID(), c.Required("discount_name"), c.Required("staff"),
-                   IsPercent(c.Required("discount_type")), c.Money("value"), 0};
+      const bool percent = IsPercent(c.Required("discount_type"));
+      Adjustment d{c.Book.NewID(), c.Required("discount_name"), c.Required("staff"), percent,
+                   percent ? c.Rate("value") : c.Money("value"), 0};
       o.Discounts.push_back(d);
       return Changed(c, o);
     });
     add("POST", "v2/Order/surcharge", [](Call& c) {
       const Json b = c.Body();
       Order& o = c.Current();
-      o.Surcharges.push_back({c.Book.NewID(), TextKey(b, "surchargeName"), TextKey(b, "staff"),
-                              IsPercent(TextKey(b, "surchargeType")), MoneyKey(b, "value").value_or(0), 0});
+      const bool percent = IsPercent(TextKey(b, "surchargeType"));
+      o.Surcharges.push_back({c.Book.NewID(), TextKey(b, "surchargeName"), TextKey(b, "staff"), percent,
+                              AdjustmentKey(b, "value", percent).value_or(0), 0});
       return Changed(c, o);
     });
     add("POST", "v2/Order/order-type", [](Call& c) {

@@ -120,6 +120,13 @@ struct Call {
     if (!v) throw Refusal(400, "The parameter " + std::string(name) + " is not an amount.");
     return *v;
   }
+  // A percentage parameter, sent as a fraction (0.10 is 10 %), in basis points.
+  int64_t Rate(std::string_view name) const {
+    const auto text = Required(name);
+    auto v = text ? BasisPointsOfFraction(Json(*text)) : std::nullopt;
+    if (!v) throw Refusal(400, "The parameter " + std::string(name) + " is not a fraction.");
+    return *v;
+  }
   bool Bool(std::string_view name) const {
     const std::string text = Required(name).value_or("");
     if (SameWord(text, "true")) return true;
@@ -158,6 +165,16 @@ inline std::optional<Cents> MoneyKey(const Json& object, const char* key) {
   auto c = CentsOf(v);
   if (!c || v.is_string()) throw Refusal(400, std::string("\"") + key + "\" is not an amount.");
   return c;
+}
+// An adjustment's value: a fraction for a percentage (0.10 is 10 %, kept in basis points), else
+// money.
+inline std::optional<int64_t> AdjustmentKey(const Json& object, const char* key, bool percent) {
+  if (!percent) return MoneyKey(object, key);
+  const Json& v = Key(object, key);
+  if (v.is_null()) return std::nullopt;
+  auto rate = v.is_string() ? std::nullopt : BasisPointsOfFraction(v);
+  if (!rate) throw Refusal(400, std::string("\"") + key + "\" is not a fraction.");
+  return rate;
 }
 inline std::vector<std::string> TextList(const Json& list) {
   if (!list.is_array()) throw Refusal(400, "A list of ids was expected.");

@@ -178,6 +178,7 @@ StandinServer::StandinServer(std::string name) : impl_(std::make_unique<Impl>(st
           }
           break;
         case FaultKind::BreakOff:
+        case FaultKind::Pass:
           break;
       }
     }

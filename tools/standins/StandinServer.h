@@ -66,6 +66,7 @@ enum class FaultKind {
   Delay,        // wait, then handle the request normally
   NeverAnswer,  // keep the connection open and never answer (until the server stops)
   BreakOff,     // handle the request, announce the whole reply, send half of it and hang up
+  Pass,         // handle the request normally (lets requests through before an earlier fault)
 };
 
 struct Fault {
@@ -84,6 +85,7 @@ struct Fault {
   }
   static Fault NeverAnswer(int count = -1) { return Fault{FaultKind::NeverAnswer, 0, {}, {}, count}; }
   static Fault BreakOff(int count = -1) { return Fault{FaultKind::BreakOff, 0, {}, {}, count}; }
+  static Fault Pass(int count) { return Fault{FaultKind::Pass, 0, {}, {}, count}; }
 };
 
 class StandinServer {

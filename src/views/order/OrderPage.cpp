@@ -8,7 +8,10 @@
 #include "data/BranchData.h"
 #include "model/Globals.h"
 #include "model/LoggingService.h"
+#include "model/Floor.h"
 #include "model/OrderStrings.h"
+#include "model/TerminalSetting.h"
+#include "model/core/Culture.h"
 #include "model/utils/DecimalUtil.h"
 #include "model/utils/StringUtil.h"
 #include "services/CommunicationOrder.h"
@@ -19,7 +22,10 @@
 #include "shell/core/Launch.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
+#include "views/order/DelaySendUserControl.h"
 #include "views/order/PageListeners.h"
+#include "views/order/VelkScaleDialog.h"
+#include "views/order/VelkTransferItems.h"
 #include "views/order/OrderTotals.h"
 
 namespace velk {
@@ -35,6 +41,13 @@ int& ScannerCount() {
   static int count = 0;
   return count;
 }
+
+// The page that is shown, whose scanner takes the window's keys.
+OrderPage*& ScanningPageSlot() {
+  static OrderPage* page = nullptr;
+  return page;
+}
+OrderPage* ScanningPage() { return ScanningPageSlot(); }
 
 // The QML invokables start the awaitable rules; nothing may cross the engine.
 void Start(QCoro::Task<> task) {
@@ -85,6 +98,12 @@ OrderPage::~OrderPage() {
     if (lanSub_) UDPEventManager::UpdateOrderBroadcast.Unsubscribe(*lanSub_);
     UnhookScanner();
   }
+  LeaveScanner();
+}
+
+void OrderPage::LeaveScanner() {
+  scannerKeys_.Detach();
+  if (ScanningPageSlot() == this) ScanningPageSlot() = nullptr;
 }
 
 void OrderPage::ListenToOrder() {
@@ -100,9 +119,63 @@ std::shared_ptr<Order> OrderPage::Current() const { return OrderManager::Current
 // ---- The scanner ----------------------------------------------------------------------------
 
 int OrderPage::ScannerHooks() { return ScannerCount(); }
-void OrderPage::ResetScannerForTests() { ScannerCount() = 0; }
-void OrderPage::HookScanner() { ++ScannerCount(); }
-void OrderPage::UnhookScanner() { --ScannerCount(); }
+void OrderPage::ResetScannerForTests() {
+  ScannerCount() = 0;
+  UpdateScannerKeys();
+}
+void OrderPage::HookScanner() {
+  ++ScannerCount();
+  UpdateScannerKeys();
+}
+void OrderPage::UnhookScanner() {
+  --ScannerCount();
+  UpdateScannerKeys();
+}
+
+void OrderPage::UpdateScannerKeys() {
+  OrderPage* page = ScanningPage();
+  if (!page) return;
+  if (ScannerCount() > 0 && page->shown_)
+    page->scannerKeys_.Attach([page](int code) { return Guarded([&] { return page->ScanKey(code); }); });
+  else
+    page->scannerKeys_.Detach();
+}
+
+bool OrderPage::ScanKey(int code) {
+  const BarcodeScanner::KeyOutcome outcome = scanner_.Scanning(code, [this] { return CheckOrderValid(); });
+  if (code == BarcodeScanner::Enter && outcome.Handled) {
+    if (outcome.Code) Start(ScanAsync(*outcome.Code));
+    Q_EMIT focusNothing();
+  }
+  return outcome.Handled;
+}
+
+QCoro::Task<> OrderPage::ScanAsync(std::string code) {
+  using Kind = BarcodeScanner::Scanned::Kind;
+  if (!Current()) co_return;
+  const BarcodeScanner::Scanned scanned = BarcodeScanner::Resolve(code);
+  if (scanned.What == Kind::NotFound) {
+    StateManager::InfoToastEvent(code + " not found");
+    co_return;
+  }
+  if (scanned.What == Kind::Nothing) co_return;
+  const bool signedIn = co_await EnsureSignedIn();
+  if (!signedIn) co_return;
+  const int itemId = scanned.Item->ID;
+  if (scanned.What == Kind::OpenPrice) {
+    std::optional<Decimal> price;
+    {
+      ScannerOff off;
+      price = co_await DialogManager::PromptDecimalInputDialog(Tr("EnterPrice"), InputType::Money, Decimal());
+    }
+    if (price) vm_->AddToItemOrder(scanned.MenuID, itemId, *price);
+  } else if (scanned.What == Kind::Scale) {
+    const Decimal weight = co_await ReadScale(*scanned.Item);
+    vm_->AddToItemOrder(scanned.MenuID, itemId, weight);
+  } else {
+    vm_->AddToItemOrder(scanned.MenuID, itemId, scanned.What == Kind::Price ? scanned.Value : Decimal());
+  }
+}
 
 // ---- Entering and leaving -------------------------------------------------------------------
 
@@ -113,6 +186,8 @@ void OrderPage::NavigatedTo(const QVariant& parameter) {
   vm_->ChangeSelectionMode(false);
   if (!shown_) {
     shown_ = true;
+    ScanningPageSlot() = this;
+    scanner_.Clear();
     HookScanner();
     lanSub_ = ListenWhileShown(this, &OrderPage::LanUpdateAsync, &OrderPage::NavigatedFrom);
   }
@@ -124,6 +199,7 @@ void OrderPage::NavigatedFrom(const QString& nextPage) {
   if (!shown_) return;
   shown_ = false;
   UnhookScanner();
+  LeaveScanner();
   if (lanSub_) UDPEventManager::UpdateOrderBroadcast.Unsubscribe(*lanSub_);
   lanSub_.reset();
   if (nextPage != QLatin1String("BlankPage.qml")) CO::SendModifiedOrderDetails();
@@ -207,19 +283,36 @@ QCoro::Task<> OrderPage::ShowNumber(std::string bigText, std::string header) {
   answer = co_await DialogManager::Show(std::move(request));
 }
 
-QCoro::Task<> OrderPage::ShowPlaceholder(const char* dialog) {
-  auto guard = DialogManager::TryOpen();
-  if (!guard) co_return;
-  DialogRequest request;
-  request.Dialog = dialog;
-  DialogAnswer answer;
-  answer = co_await DialogManager::Show(std::move(request));
+QCoro::Task<Decimal> OrderPage::ReadScale(const MenuItem& item) {
+  return ReadScale(item.DefaultPrice, item.UnitType.value_or(""));
 }
 
-QCoro::Task<Decimal> OrderPage::ReadScale() {
-  // The scale's own dialog is a placeholder for now: it reads nothing.
-  co_await ShowPlaceholder(ScaleDialog);
-  co_return Decimal(-1);
+QCoro::Task<Decimal> OrderPage::ReadScale(const ComboItem& item) {
+  const auto named = BranchData::GetMenuItem(item.MenuItemID);
+  return ReadScale(item.Price, named ? named->UnitType.value_or("") : std::string());
+}
+
+QCoro::Task<Decimal> OrderPage::ReadScale(Decimal pricePerUnit, std::string unit) {
+  ScannerOff off;
+  const auto settings = Globals::TerminalSettings();
+  const std::string port = settings ? settings->WeightScalePort.value_or("") : std::string();
+  if (port.empty() || Culture::ToLower(port) == "none") {
+    const std::string values[] = {Tr("EnterWeight"), unit};
+    const std::optional<Decimal> typed = co_await DialogManager::PromptDecimalInputDialog(
+        StringUtil::Format("{0} ({1})", values), InputType::Weight, Decimal());
+    co_return typed.value_or(Decimal(-1));
+  }
+  auto guard = DialogManager::TryOpen();
+  if (!guard) co_return Decimal(-1);
+  DialogRequest request;
+  request.Dialog = VelkScaleDialog::Name;
+  request.Args["PricePerUnit"] = pricePerUnit.ToString();
+  request.Args["Unit"] = unit;
+  DialogAnswer answer;
+  answer = co_await DialogManager::Show(std::move(request));
+  // Only OK takes the weight: any other close weighs nothing.
+  if (answer.Failed || answer.Result != DiagResult::Primary || !answer.Data) co_return Decimal(-1);
+  co_return Decimal::TryParse(*answer.Data).value_or(Decimal(-1));
 }
 
 void OrderPage::UpdateTotals() {
@@ -249,7 +342,7 @@ QCoro::Task<> OrderPage::MenuItemAsync(std::string tag) {
     }
     if (price) vm_->AddToItemOrder(menuId, item->ID, *price);
   } else if (item->UseScale) {
-    const Decimal weight = co_await ReadScale();
+    const Decimal weight = co_await ReadScale(*item);
     vm_->AddToItemOrder(menuId, item->ID, weight);
   } else {
     vm_->AddToItemOrder(menuId, item->ID, Decimal());
@@ -276,7 +369,7 @@ QCoro::Task<> OrderPage::ComboItemAsync(std::shared_ptr<ComboItem> choice) {
     }
     if (price) vm_->AddComboItemToOrder(*choice, *price);
   } else if (choice->UseScale) {
-    const Decimal weight = co_await ReadScale();
+    const Decimal weight = co_await ReadScale(*choice);
     vm_->AddComboItemToOrder(*choice, weight);
   } else {
     vm_->AddComboItemToOrder(*choice, Decimal());
@@ -633,10 +726,58 @@ QCoro::Task<> OrderPage::OrderTypeAsync() {
   }
 }
 
+QCoro::Task<> OrderPage::TransferItemAsync() {
+  if (!Current() || !CheckOrderValid()) co_return;
+  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::TransferItem, false);
+  if (!allowed) {
+    vm_->ReloadOrder();
+    co_return;
+  }
+  for (;;) {
+    const std::vector<std::shared_ptr<SimplePartyOrder>> chosen = co_await DialogManager::PromptPartyOrderSelectionDialog(
+        1, std::string("Transfer Items"), std::string("transfered to"), std::string("Transfer"));
+    if (chosen.empty() || !chosen.front()) break;
+    const auto staff = StateManager::CurrentStaff();
+    const std::string nick = staff ? staff->NickName.value_or("") : std::string();
+    const bool another = std::any_of(chosen.begin(), chosen.end(),
+                                     [&](const auto& o) { return o && o->ServerName.value_or("") != nick; });
+    if (another) {
+      const bool full = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::FullAccessOrders, false);
+      if (!full) break;
+    }
+    // Both orders as the server has them now; without either there is nothing to arrange.
+    auto held = CO::GetOrder();
+    auto other = CO::GetOrder(chosen.front()->OrderID);
+    if (!held || !other) {
+      StateManager::ErrorToastEvent(Tr("TransferOrderUnreadable"));
+      break;
+    }
+    auto guard = DialogManager::TryOpen();
+    if (!guard) break;
+    DialogRequest request;
+    request.Dialog = VelkTransferItems::Name;
+    request.Payload = VelkTransferItems::Orders(std::move(held), std::move(other));
+    DialogAnswer answer;
+    answer = co_await DialogManager::Show(std::move(request));
+    guard->Release();
+    // Other order: pick again.
+    if (answer.Failed || answer.Result != DiagResult::Secondary) break;
+  }
+  vm_->ReloadOrder();
+}
+
 QCoro::Task<> OrderPage::DelaySendAsync() {
-  if (!Current()) co_return;
-  // The delay-send panel is a placeholder for now.
-  co_await ShowPlaceholder(DelaySendDialog);
+  // The panel takes no guard (its custom delay prompts over it), but opens only when nothing
+  // else is open.
+  if (!Current() || DialogManager::IsDialogOpen()) co_return;
+  DialogRequest request;
+  request.Dialog = DelaySendUserControl::Name;
+  DialogAnswer answer;
+  answer = co_await DialogManager::Show(std::move(request));
+  if (answer.Failed || answer.Result != DiagResult::Primary) co_return;
+  const auto* order = std::any_cast<std::shared_ptr<Order>>(&answer.Value);
+  if (!order || !*order) co_return;
+  co_await DelaySendConfirmAsync(*order);
 }
 
 QCoro::Task<> OrderPage::DelaySendConfirmAsync(std::shared_ptr<Order> order) {
@@ -663,6 +804,7 @@ void OrderPage::destroyed() {
     if (!shown_) return;
     shown_ = false;
     UnhookScanner();
+    LeaveScanner();
     if (lanSub_) UDPEventManager::UpdateOrderBroadcast.Unsubscribe(*lanSub_);
     lanSub_.reset();
   });
@@ -719,6 +861,7 @@ void OrderPage::action(const QString& name, const QString& tag) {
     else if (n == "assignSeat") Start(AssignSeatAsync());
     else if (n == "table") Start(TableUpdateAsync());
     else if (n == "orderType") Start(OrderTypeAsync());
+    else if (n == "transferItem") Start(TransferItemAsync());
     else if (n == "delaySend") Start(DelaySendAsync());
   });
 }

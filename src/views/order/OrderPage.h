@@ -29,7 +29,9 @@
 #include "model/Order.h"
 #include "model/core/Decimal.h"
 #include "model/core/Event.h"
+#include "shell/DialogsViews/DialogBase.h"
 #include "shell/ViewModelBase.h"
+#include "views/order/BarcodeScanner.h"
 #include "views/order/OrderViewModel.h"
 #include "views/order/SpecialRequestUserControl.h"
 #include "views/order/VariantModifierUserControl.h"
@@ -57,8 +59,6 @@ class OrderPage : public _ViewModelBase {
   // The order-number notice closes itself this long after it opened.
   static constexpr int NoticeAutoCloseMs = 300;
   // Names of the prompts whose screens are still placeholders.
-  static constexpr const char* DelaySendDialog = "DelaySendUserControl";
-  static constexpr const char* ScaleDialog = "VelkScaleDialog";
   static constexpr const char* NoticeDialog = "VelkLargeNoticeDialog";
 
   explicit OrderPage(QObject* parent = nullptr);
@@ -84,6 +84,19 @@ class OrderPage : public _ViewModelBase {
   // number entry take it off while they are open. Counted, so that it is never attached twice.
   static int ScannerHooks();
   static void ResetScannerForTests();
+  // Takes the scanner off for a prompt and puts it back when it goes out of scope.
+  struct ScannerOff {
+    ScannerOff() { UnhookScanner(); }
+    ~ScannerOff() { HookScanner(); }
+    ScannerOff(const ScannerOff&) = delete;
+    ScannerOff& operator=(const ScannerOff&) = delete;
+  };
+
+  // One character from the window while the scanner is on (13 is Enter); whether it was used.
+  bool ScanKey(int code);
+  // A finished code: the item it names is added (or the code is reported not found).
+  QCoro::Task<> ScanAsync(std::string code);
+  const BarcodeScanner& Scanner() const { return scanner_; }
 
   // ---- Rules, awaitable (tests await them; QML starts them through the invokables below).
   // The order check: the validation message as an error toast; true when it passed.
@@ -121,13 +134,18 @@ class OrderPage : public _ViewModelBase {
   QCoro::Task<> AssignSeatAsync();
   QCoro::Task<> TableUpdateAsync();
   QCoro::Task<> OrderTypeAsync();
+  QCoro::Task<> TransferItemAsync();
   QCoro::Task<> DelaySendAsync();
   QCoro::Task<> DelaySendConfirmAsync(std::shared_ptr<Order> order);
 
   // The seat choices of the order, in its seat order: "Shared", "Seat 1", "Seat 2 - Ann".
   static std::vector<std::string> SeatChoices(const Order& order);
-  // The weight read for an item; -1 when none was read.
-  static QCoro::Task<Decimal> ReadScale();
+  // The weight of an item sold by weight, weighed on the scale of the terminal setting
+  // WeightScalePort or typed when there is none ("" or "none"); -1 when none was read. A menu
+  // item gives its default price and unit, a combo item its own price and its menu item's unit.
+  static QCoro::Task<Decimal> ReadScale(const MenuItem& item);
+  static QCoro::Task<Decimal> ReadScale(const ComboItem& item);
+  static QCoro::Task<Decimal> ReadScale(Decimal pricePerUnit, std::string unit);
 
   // ---- QML.
   Q_INVOKABLE void navigatedTo(const QVariant& parameter);
@@ -152,17 +170,15 @@ class OrderPage : public _ViewModelBase {
   void selectedSeatChanged();
   // The order list should bring that row to its top.
   void scrollToRow(int index);
+  // The keyboard focus goes to an item that does nothing (after each scanned code).
+  void focusNothing();
 
  private:
   static void HookScanner();
   static void UnhookScanner();
-  // Takes the scanner off for a prompt and puts it back when it goes out of scope.
-  struct ScannerOff {
-    ScannerOff() { UnhookScanner(); }
-    ~ScannerOff() { HookScanner(); }
-    ScannerOff(const ScannerOff&) = delete;
-    ScannerOff& operator=(const ScannerOff&) = delete;
-  };
+  // The window's keys go to the shown page's scanner while the scanner is on.
+  static void UpdateScannerKeys();
+  void LeaveScanner();
 
   std::shared_ptr<Order> Current() const;
   // Before an item is added: a member must be signed in (the requests carry the nick name).
@@ -175,13 +191,13 @@ class OrderPage : public _ViewModelBase {
   void WriteLineToPoleDisplay(OrderTreeRowType wanted);
   // Shows the order-number notice and waits until it closes.
   QCoro::Task<> ShowNumber(std::string bigText, std::string header);
-  // A dialog whose screen is still a placeholder: shown, and waited for.
-  static QCoro::Task<> ShowPlaceholder(const char* dialog);
   QCoro::Task<OptString> TableChoice();
   void UpdateTotals();
   void ListenToOrder();
 
   OrderViewModel* vm_;
+  BarcodeScanner scanner_;
+  WindowKeyHook scannerKeys_;
   VariantModifierUserControl modifiers_;
   SpecialRequestUserControl requests_;
   bool requestPaneOpen_ = false;

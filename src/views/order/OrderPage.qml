@@ -22,6 +22,14 @@ Rectangle {
             orderList.positionViewAtIndex(index, orderList.contentHeight > orderList.height ? ListView.Beginning
                                                                                              : ListView.Contain)
         }
+        // After a scanned code nothing keeps the keyboard focus that could act on a key.
+        onFocusNothing: doNothingButton.forceActiveFocus()
+    }
+    Item {
+        id: doNothingButton
+        objectName: "doNothingButton"
+        focus: false
+        activeFocusOnTab: false
     }
     // The main page sets the navigation parameter once the page is made.
     Timer {
@@ -440,6 +448,7 @@ Rectangle {
                     { name: "addSeat", glyph: "\uF323", key: "OrderAddSeatText/Text", shown: page.vm.CanSeat },
                     { name: "assignSeat", glyph: "\uF37A", key: "OrderSeatText/Text", shown: page.vm.CanSeat },
                     { name: "staff", glyph: "\uF3B5", key: "OrderStaffText/Text", shown: true },
+                    { name: "transferItem", glyph: "", key: "OrderTransferText/Text", shown: page.vm.CanTransferDish },
                     { name: "delaySend", glyph: "\uE823", key: "OrderDelaySendText/Text", shown: page.vm.CanSchedule }
                 ]
                 delegate: VelkButton {
