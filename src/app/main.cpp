@@ -9,6 +9,8 @@
 #include "views/order/TakeOutDeliveryInformation.h"
 #include "views/split/SplitCheck.h"
 #include "views/payment/PaymentPage.h"
+#include "views/floor/FloorDialogs.h"
+#include "views/floor/FloorPlan.h"
 
 Q_IMPORT_QML_PLUGIN(VelkPosPlugin)
 
@@ -22,5 +24,7 @@ int main(int argc, char** argv) {
   velk::RegisterSplitPages();
   velk::RegisterTakeOutDeliveryPages();
   velk::RegisterPaymentPages();
+  velk::RegisterFloorPlanPages();
+  velk::RegisterFloorDialogs();
   return app.Run();
 }

@@ -560,6 +560,7 @@ Json OrderBook::ToJson(const Order& o) const {
   for (const auto& p : o.Payments) {
     payments.push_back({{"PaymentTime", p.Time}, {"PaymentType", p.Type}, {"OrderAmount", MoneyJson(o.Total)},
                         {"PaidAmount", MoneyJson(p.Paid)}, {"TipsAmount", MoneyJson(p.Tips)}, {"IsDeposit", p.IsDeposit}});
+    if (p.CustomerID) payments.back()["CustomerID"] = *p.CustomerID;
   }
   j["PaymentList"] = std::move(payments);
   j["LastModified"] = o.LastModified;

@@ -100,6 +100,7 @@ struct Payment {
   Cents Tips = 0;
   bool IsDeposit = false;
   std::string Time;
+  OptText CustomerID;  // house-account and membership payments
 };
 
 struct Order {
