@@ -11,6 +11,7 @@
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
 #include "views/order/OrderTotals.h"
+#include "views/order/VelkOrderPreviewDialog.h"
 
 namespace velk {
 namespace {
@@ -33,6 +34,7 @@ void RegisterFloorDialogs() {
                            [] { return std::make_unique<VelkTableOrderPreviewDialog>(); });
   DialogRegistry::Register(DialogManager::Names::PartySelectionDialog, QStringLiteral("VelkPartySelectDialog.qml"),
                            [] { return std::make_unique<VelkPartySelectDialog>(); });
+  VelkOrderPreviewDialog::Register();
 }
 
 // ---- The parties at a table -----------------------------------------------------------------
