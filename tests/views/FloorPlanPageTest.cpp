@@ -19,7 +19,10 @@
 #include "services/CommunicationOrder.h"
 #include "services/PeripheralService.h"
 #include "services/UDPEventManager.h"
+#include "shell/DialogsViews/DialogHost.h"
+#include "shell/DialogsViews/DialogRegistry.h"
 #include "shell/PageRegistry.h"
+#include "shell/ThemeManager.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/OrderTreeHooks.h"
@@ -32,6 +35,7 @@
 #include "views/floor/FloorDialogs.h"
 #include "views/floor/FloorPlan.h"
 #include "views/order/OrderTreeView.h"
+#include "views/order/VelkOrderPreviewDialog.h"
 
 namespace velk {
 namespace {
@@ -753,6 +757,142 @@ TEST_F(FloorPlanPageTest, SavingPutsTheFloorInCanvasUnitsAndTheReloadShowsIt) {
   // The floor read back is the saved one, rescaled to this canvas: P1 where it was moved.
   const auto reloaded = Activate("P1");
   EXPECT_EQ(reloaded->SnapX, movedTo);
+}
+
+}  // namespace
+}  // namespace velk
+
+// ---- On screen ------------------------------------------------------------------------------
+
+namespace velk {
+namespace {
+
+class FloorPlanScreens : public FloorPlanPageTest {
+ protected:
+  void SetUp() override {
+    FloorPlanPageTest::SetUp();
+    page.reset();  // the shown page makes its own
+    PageRegistry::SetLeaveHandler(nullptr);
+  }
+  void TearDown() override {
+    shown_.reset();
+    layer_.reset();
+    DialogRegistry::ResetForTests();
+    ThemeManager::ResetForTests();
+    FloorPlanPageTest::TearDown();
+  }
+  // Tables in every state, with labels.
+  void Dress() {
+    Seat("T1", 3, "Sam");
+    const std::string sent = Seat("T2", 4);
+    const std::string checked = Seat("T3");
+    const std::string paid = Seat("T4");
+    Seat("T5");
+    Seat("T5");
+    Server().SetQROrder("T1", true);
+    for (const auto& id : {sent, checked, paid}) {
+      ASSERT_TRUE(CO::LockOrder(id));
+      ASSERT_TRUE(CO::SendOrderDetails());
+      if (id == checked) ASSERT_TRUE(CO::MarkCheckRequested());
+      if (id == paid) ASSERT_TRUE(CO::PayCash(OrderManager::CurrentOrder()->BalanceAmount));
+    }
+    OrderManager::SetCurrentOrder(nullptr);
+    Globals::SetFilterInt(FloorPlanViewModel::FilterKey, FloorPlanViewModel::SEQNUM_FLAG | FloorPlanViewModel::AMOUNT_FLAG);
+    FloorPlanViewModel::ResetForTests();
+  }
+  FloorPlan* Show() {
+    FloorPlan* shown = test::ShowPage<FloorPlan>(shown_, "FloorPlan.qml");
+    if (shown) test::SpinUntil([&] { return shown_->Find("floorTable_t0000000000000000000000000000001") != nullptr; });
+    return shown;
+  }
+  // The dialog layer with the floor plan's dialogs registered.
+  DialogHost* Layer() {
+    RegisterFloorDialogs();
+    layer_ = std::make_unique<test::ShownPage>("DialogLayer.qml");
+    return layer_->Root()->property("host").value<DialogHost*>();
+  }
+  // Shows a dialog through `task`, screenshots it, and closes it with nothing chosen.
+  void Shot(DialogHost* host, const std::string& name, QCoro::Task<> task, const QString& screen) {
+    VelkDialogBase* dialog = host->Find(name);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(test::SpinUntil([&] { return dialog->isOpen(); }));
+    test::Spin(std::chrono::milliseconds(50));
+    // The dialog is drawn at its size, inside the window.
+    for (QQuickItem* card : layer_->FindAll("dialogCard"))
+      if (card->isVisible()) {
+        EXPECT_GT(card->width(), 0);
+        EXPECT_GE(card->y(), 0);
+      }
+    layer_->Screenshot(screen);
+    dialog->dismiss();
+    if (dialog->isOpen()) QMetaObject::invokeMethod(dialog, "close");
+    QCoro::waitFor(std::move(task));
+  }
+
+  std::unique_ptr<test::ShownPage> shown_, layer_;
+};
+
+TEST_F(FloorPlanScreens, TheFloorShowsItsTablesAndATapReachesTheTable) {
+  Dress();
+  FloorPlan* shown = Show();
+  ASSERT_TRUE(shown);
+  QQuickItem* canvas = shown_->Find("floorCanvas");
+  ASSERT_TRUE(canvas);
+  EXPECT_GT(canvas->width(), 0);
+  // The fitted canvas of this area, the tables on it at their snapped places.
+  EXPECT_EQ(canvas->width(), shown->viewModel()->CanvasWidth());
+  QQuickItem* t1 = shown_->Find("floorTable_t0000000000000000000000000000001");
+  ASSERT_TRUE(t1);
+  EXPECT_TRUE(shown_->Find("floorActionRequired_t0000000000000000000000000000001")->isVisible());
+  shown_->Screenshot("floor-plan");
+
+  ScopedPresenter presenter;  // the passcode, then nothing
+  shown_->Tap(t1);
+  ASSERT_TRUE(test::SpinUntil([&] { return !presenter->Requests.empty(); }));
+  EXPECT_EQ(presenter->Requests[0].Dialog, DM::Names::PasscodeDialog);
+  EXPECT_EQ(shown->viewModel()->ActiveTable()->Name, "T1");
+}
+
+TEST_F(FloorPlanScreens, EditModeShowsTheMenuAtTheTappedTable) {
+  FloorPlan* shown = Show();
+  ASSERT_TRUE(shown);
+  shown_->Tap(shown_->Find("floorEditButton"));
+  ASSERT_TRUE(test::SpinUntil([&] { return shown->viewModel()->IsEdit(); }));
+  QQuickItem* t7 = nullptr;
+  ASSERT_TRUE(test::SpinUntil([&] { return (t7 = shown_->Find("floorTable_t0000000000000000000000000000007")) != nullptr; }));
+  shown_->Tap(t7);
+  ASSERT_TRUE(test::SpinUntil([&] { return shown_->Find("floorEditMenu")->isVisible(); }));
+  EXPECT_TRUE(shown_->Find("floorEditRenameButton")->isVisible());
+  EXPECT_TRUE(shown_->Find("floorResize_t0000000000000000000000000000007")->isVisible());
+  shown_->Screenshot("floor-edit");
+}
+
+TEST_F(FloorPlanScreens, TheTablePartyAndOrderDialogs) {
+  Dress();
+  const std::string order = Seat("B1", 2, "Alex");
+  const std::string party = PartyOf("B1");
+  DialogHost* host = Layer();
+  ASSERT_TRUE(host);
+  FloorPlan floor;
+  Shot(host, FloorDialogNames::TableDialog, floor.ShowTablePreviewAsync("T5"), "table-dialog");
+  Shot(host, FloorDialogNames::TablePartyDialog, floor.ShowPartyPreviewAsync("B1", party), "party-dialog");
+  Shot(host, FloorDialogNames::TableOrderPreviewDialog, floor.ShowOrderPreviewAsync(order, "B1", party),
+       "table-order-preview");
+  EXPECT_FALSE(Server().LockedOrder(PosID));
+
+  auto picker = [](std::string id) -> QCoro::Task<> {
+    const auto chosen = co_await DM::PromptPartySelectionDialog(id, 0, std::string("Select Party"),
+                                                                std::string("combined with"), std::string("Done"));
+    (void)chosen;
+  };
+  Shot(host, DM::Names::PartySelectionDialog, picker(party), "party-picker");
+
+  ASSERT_TRUE(CO::LockOrder(order));
+  auto preview = []() -> QCoro::Task<> {
+    const PermissionType chosen = co_await VelkOrderPreviewDialog::ShowOrderAsync(true);
+    (void)chosen;
+  };
+  Shot(host, VelkOrderPreviewDialog::Name, preview(), "order-preview");
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ Rectangle {
             objectName: "floorEditCancelButton"
             visible: page.vm.IsEdit
             kind: "plain"
-            text: Tr.text("Cancel", Tr.revision)
+            text: Tr.text("CancelText/Content", Tr.revision)
             onClicked: { page.editMenuOpen = false; ctrl.editCancel() }
         }
         VelkButton {
@@ -308,7 +308,7 @@ Rectangle {
                         { name: "Type", key: "FloorTypeText/Text", onlyAvailable: true },
                         { name: "Turn", key: "FloorTurnText/Text", onlyAvailable: false },
                         { name: "Duplicate", key: "FloorDuplicateText/Text", onlyAvailable: false },
-                        { name: "Delete", key: "Delete", onlyAvailable: true }]
+                        { name: "Delete", key: "FloorDeleteText/Text", onlyAvailable: true }]
                 VelkButton {
                     objectName: "floorEdit" + modelData.name + "Button"
                     width: menuColumn.width
@@ -328,7 +328,7 @@ Rectangle {
                 objectName: "floorEditMenuClose"
                 width: menuColumn.width
                 kind: "plain"
-                text: Tr.text("Close", Tr.revision)
+                text: Tr.text("FloorCloseText/Text", Tr.revision)
                 onClicked: page.editMenuOpen = false
             }
         }

@@ -38,7 +38,7 @@ DialogFrame {
         VelkButton {
             objectName: "partySelectClose"
             kind: "plain"
-            text: Tr.text("Close", Tr.revision)
+            text: Tr.text("FloorCloseText/Text", Tr.revision)
             onClicked: view.dialog.close()
         }
         VelkButton {

@@ -29,7 +29,7 @@ DialogFrame {
         VelkButton {
             objectName: "tableDialogClose"
             kind: "plain"
-            text: Tr.text("Close", Tr.revision)
+            text: Tr.text("FloorCloseText/Text", Tr.revision)
             onClicked: view.dialog.close()
         }
         VelkButton {

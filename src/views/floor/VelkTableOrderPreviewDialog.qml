@@ -65,19 +65,19 @@ DialogFrame {
         spacing: Theme.grid
         Repeater {
             // ActionType values; party actions only for a party's order.
-            model: [{ action: 13, key: "Void", name: "Void", party: false, open: false },
-                    { action: 18, key: "Discount", name: "Discount", party: false, open: true },
+            model: [{ action: 13, key: "FloorVoidText/Text", name: "Void", party: false, open: false },
+                    { action: 18, key: "FloorDiscountText/Text", name: "Discount", party: false, open: true },
                     { action: 22, key: "FloorTipText/Text", name: "Tip", party: false, open: false },
                     { action: 33, key: "FloorChangeServerText/Text", name: "ChangeServer", party: false, open: true },
-                    { action: 38, key: "Combine", name: "Combine", party: false, open: true },
+                    { action: 38, key: "FloorCombineText/Text", name: "Combine", party: false, open: true },
                     { action: 42, key: "FloorShareTableText/Text", name: "ShareTable", party: false, open: false },
                     { action: 46, key: "ToGoText/Text", name: "ChangeOrderType", party: false, open: true },
                     { action: 41, key: "FloorUnlockText/Text", name: "Unlock", party: false, open: false },
                     { action: 39, key: "FloorChangeTableText/Text", name: "ChangeTable", party: true, open: false },
                     { action: 49, key: "FloorCombinePartyText/Text", name: "CombineParty", party: true, open: false },
                     { action: 47, key: "FloorClearPartyText/Text", name: "ClearTable", party: true, open: false },
-                    { action: 24, key: "Pay", name: "Pay", party: false, open: true },
-                    { action: 36, key: "Split", name: "Split", party: false, open: true }]
+                    { action: 24, key: "FloorPayText/Text", name: "Pay", party: false, open: true },
+                    { action: 36, key: "FloorSplitText/Text", name: "Split", party: false, open: true }]
             VelkButton {
                 objectName: "preview" + modelData.name + "Button"
                 kind: modelData.action === 24 ? "primary" : "plain"
@@ -95,14 +95,14 @@ DialogFrame {
         VelkButton {
             objectName: "previewCloseButton"
             kind: "plain"
-            text: Tr.text("Close", Tr.revision)
+            text: Tr.text("FloorCloseText/Text", Tr.revision)
             onClicked: view.dialog.close()
         }
         VelkButton {
             objectName: "previewPrintButton"
             kind: "plain"
             enabled: view.dialog && !view.dialog.isBusy
-            text: Tr.text("Print", Tr.revision)
+            text: Tr.text("FloorPrintText/Text", Tr.revision)
             onClicked: view.dialog.print()
         }
         VelkButton {

@@ -46,7 +46,7 @@ DialogFrame {
         objectName: "partyDialogClose"
         anchors.right: parent.right
         kind: "plain"
-        text: Tr.text("Close", Tr.revision)
+        text: Tr.text("FloorCloseText/Text", Tr.revision)
         onClicked: view.dialog.close()
     }
 }

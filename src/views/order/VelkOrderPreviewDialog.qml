@@ -69,10 +69,10 @@ DialogFrame {
         spacing: Theme.grid
         Repeater {
             model: [{ bit: 16, key: "FloorOpenOrderText/Text", name: "Open" },
-                    { bit: 8, key: "Void", name: "Void" },
+                    { bit: 8, key: "FloorVoidText/Text", name: "Void" },
                     { bit: 4, key: "FloorReopenText/Text", name: "Reopen" },
                     { bit: 2, key: "FloorTipText/Text", name: "TipAdjust" },
-                    { bit: 1, key: "Pay", name: "Pay" }]
+                    { bit: 1, key: "FloorPayText/Text", name: "Pay" }]
             VelkButton {
                 objectName: "orderPreview" + modelData.name + "Button"
                 visible: !!view.vm && view.vm.CanAction && (view.flags & modelData.bit) !== 0
@@ -102,13 +102,13 @@ DialogFrame {
             objectName: "orderPreviewPrintButton"
             kind: "plain"
             enabled: !!view.dialog && view.dialog.printEnabled
-            text: Tr.text("Print", Tr.revision)
+            text: Tr.text("FloorPrintText/Text", Tr.revision)
             onClicked: view.dialog.print()
         }
         VelkButton {
             objectName: "orderPreviewCloseButton"
             kind: "plain"
-            text: Tr.text("Close", Tr.revision)
+            text: Tr.text("FloorCloseText/Text", Tr.revision)
             onClicked: view.dialog.close()
         }
     }
