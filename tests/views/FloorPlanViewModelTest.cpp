@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QSignalSpy>
 
 #include "data/BranchData.h"
 #include "model/Globals.h"
@@ -255,6 +256,24 @@ TEST_F(FloorPlanViewModelTest, LabelsOfATableInService) {
     EXPECT_EQ(vm->Labels(*vm->Tables()[0]), c.labels);
     EXPECT_TRUE(vm->Labels(*vm->Tables()[1]).isEmpty());  // available: no labels
   }
+}
+
+TEST_F(FloorPlanViewModelTest, ReloadingTheShownFloorUpdatesOnlyTheTablesThatChanged) {
+  vm->SetDisplayAreaSize(1600, 900);
+  ASSERT_TRUE(vm->ReloadFloor());
+  auto* model = vm->tableList();
+  QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+  QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+  Server().CreateTableOrder(PosID, "T3", 2, "Sam");
+  ASSERT_TRUE(vm->ReloadFloor());
+  EXPECT_EQ(resets.count(), 0);
+  ASSERT_EQ(changes.count(), 1);
+  const int row = changes[0][0].value<QModelIndex>().row();
+  EXPECT_EQ(vm->Tables()[std::size_t(row)]->Name, "T3");
+  EXPECT_EQ(Role(model, row, "fill").value<QColor>(), QColor("#FFE600"));
+  // Another floor replaces the rows.
+  vm->SetCurrentFloorID(std::string(Patio));
+  EXPECT_EQ(resets.count(), 1);
 }
 
 // ---- The editor's geometry ------------------------------------------------------------------

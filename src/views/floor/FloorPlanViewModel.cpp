@@ -30,6 +30,13 @@ FloorPlanViewModel*& Instance() {
 // The snapped rectangle of an object, as drawn.
 QVariant Snap(const FloorDecoration& d, double FloorDecoration::*member) { return d.*member; }
 
+// Whether two objects are drawn alike (place, size, kind, turn, colour, name).
+bool SameDrawing(const FloorDecoration& a, const FloorDecoration& b) {
+  return a.ID == b.ID && a.Name == b.Name && a.SnapX == b.SnapX && a.SnapY == b.SnapY && a.SnapWidth == b.SnapWidth &&
+         a.SnapHeight == b.SnapHeight && a.SectionObjectID == b.SectionObjectID && a.Rotation == b.Rotation &&
+         a.Color == b.Color;
+}
+
 }  // namespace
 
 double FloorPlanViewModel::FloorWHRatio = 0;
@@ -176,10 +183,16 @@ void FloorPlanViewModel::ApplyFloor(std::shared_ptr<FloorSection> floor) {
     d->UpdateWithScale(FloorScaleRatio);
     decorations.push_back(d);
   }
+  const bool hadActive = activeTable_ != nullptr;
   activeTable_.reset();
-  tables_->Reset(std::move(tables));
-  decorations_->Reset(std::move(decorations));
-  Q_EMIT ActiveTableChanged();
+  // The same floor again keeps the rows on screen and updates only the objects that changed.
+  tables_->Replace(std::move(tables), [](const FloorTable& a, const FloorTable& b) {
+    return SameDrawing(a, b) && a.TableStatus == b.TableStatus && a.Guests == b.Guests && a.Duration == b.Duration &&
+           a.OrderNumber == b.OrderNumber && a.SeatTime == b.SeatTime && a.Server == b.Server &&
+           a.OrderTotal == b.OrderTotal && a.HasQROrder == b.HasQROrder;
+  });
+  decorations_->Replace(std::move(decorations), SameDrawing);
+  if (hadActive) Q_EMIT ActiveTableChanged();
   if (other) Q_EMIT CurrentFloorChanged();
 }
 
@@ -195,6 +208,7 @@ void FloorPlanViewModel::SetDisplayAreaSize(double width, double height) {
 
 void FloorPlanViewModel::Fit() {
   const double w = areaWidth_, h = areaHeight_;
+  const double before[] = {canvasTop_, canvasLeft_, canvasWidth_, canvasHeight_};
   const bool flat = !currentFloor_ || currentFloor_->Width <= 0 || currentFloor_->Height <= 0;
   if (flat) {
     // A floor without a size fills the area, its objects as they are.
@@ -213,7 +227,8 @@ void FloorPlanViewModel::Fit() {
     canvasLeft_ = 0;
   }
   if (currentFloor_) FloorScaleRatio = flat ? 1.0 : canvasWidth_ / std::max(currentFloor_->Width, 1.0);
-  Q_EMIT canvasChanged();
+  const double after[] = {canvasTop_, canvasLeft_, canvasWidth_, canvasHeight_};
+  if (!std::equal(std::begin(before), std::end(before), std::begin(after))) Q_EMIT canvasChanged();
 }
 
 std::shared_ptr<FloorTable> FloorPlanViewModel::FindTable(const std::string& id) const {
