@@ -149,6 +149,27 @@ class FloorPlanPageTest : public testing::OrderServerFixture {
     Server().Unlock(PosID);
     return id;
   }
+  // T1 seated (3 guests, Sam, a QR order waiting), T2 sent, T3 check, T4 paid, T5 two parties.
+  void SeatEveryState() {
+    Seat("T1", 3, "Sam");
+    const std::string sent = Seat("T2");
+    const std::string checked = Seat("T3");
+    const std::string paid = Seat("T4");
+    Seat("T5");
+    Seat("T5");
+    Server().SetQROrder("T1", true);
+    for (const auto& id : {sent, checked, paid}) {
+      ASSERT_TRUE(CO::LockOrder(id));
+      ASSERT_TRUE(CO::SendOrderDetails());
+      if (id == checked) {
+        ASSERT_TRUE(CO::MarkCheckRequested());
+      }
+      if (id == paid) {
+        ASSERT_TRUE(CO::PayCash(OrderManager::CurrentOrder()->BalanceAmount));
+      }
+    }
+    OrderManager::SetCurrentOrder(nullptr);
+  }
   std::shared_ptr<FloorTable> Activate(const std::string& table) {
     vm->ReloadFloor();
     auto t = std::shared_ptr<FloorTable>();
@@ -195,21 +216,7 @@ class FloorPlanPageTest : public testing::OrderServerFixture {
 // ---- The order server's table states ----------------------------------------------------------
 
 TEST_F(FloorPlanPageTest, TablesTakeTheirStateFromTheirParties) {
-  const std::string seated = Seat("T1", 3, "Sam");
-  const std::string sent = Seat("T2");
-  const std::string checked = Seat("T3");
-  const std::string paid = Seat("T4");
-  Seat("T5");
-  Seat("T5");
-  Server().SetQROrder("T1", true);
-  for (const auto& id : {sent, checked, paid}) {
-    ASSERT_TRUE(CO::LockOrder(id));
-    ASSERT_TRUE(CO::SendOrderDetails());
-    if (id == checked) ASSERT_TRUE(CO::MarkCheckRequested());
-    if (id == paid) ASSERT_TRUE(CO::PayCash(OrderManager::CurrentOrder()->BalanceAmount));
-  }
-  OrderManager::SetCurrentOrder(nullptr);
-
+  SeatEveryState();
   ASSERT_TRUE(vm->ReloadFloor());
   struct Case {
     const char* table;
@@ -783,20 +790,7 @@ class FloorPlanScreens : public FloorPlanPageTest {
   }
   // Tables in every state, with labels.
   void Dress() {
-    Seat("T1", 3, "Sam");
-    const std::string sent = Seat("T2", 4);
-    const std::string checked = Seat("T3");
-    const std::string paid = Seat("T4");
-    Seat("T5");
-    Seat("T5");
-    Server().SetQROrder("T1", true);
-    for (const auto& id : {sent, checked, paid}) {
-      ASSERT_TRUE(CO::LockOrder(id));
-      ASSERT_TRUE(CO::SendOrderDetails());
-      if (id == checked) ASSERT_TRUE(CO::MarkCheckRequested());
-      if (id == paid) ASSERT_TRUE(CO::PayCash(OrderManager::CurrentOrder()->BalanceAmount));
-    }
-    OrderManager::SetCurrentOrder(nullptr);
+    SeatEveryState();
     Globals::SetFilterInt(FloorPlanViewModel::FilterKey, FloorPlanViewModel::SEQNUM_FLAG | FloorPlanViewModel::AMOUNT_FLAG);
     FloorPlanViewModel::ResetForTests();
   }

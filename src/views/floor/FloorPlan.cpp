@@ -26,12 +26,13 @@ void Start(QCoro::Task<> task) {
   Guarded([&] { Launch(std::move(task)); });
 }
 
-std::string Nick() {
+
+}  // namespace
+
+std::string SignedInNick() {
   const auto staff = StateManager::CurrentStaff();
   return staff ? staff->NickName.value_or("") : std::string();
 }
-
-}  // namespace
 
 void RegisterFloorPlanPages() { PageRegistry::Register(POS_STATE::FLOORPLAN, QStringLiteral("FloorPlan.qml")); }
 
@@ -111,7 +112,7 @@ QCoro::Task<bool> FloorPlan::StartNewOrderAsync() {
   const int count = std::min(*guests, 99);
   const OptString tableName = table->Name;
   auto order = co_await CallOrderServerAsync(
-      [&] { return CO::CreateDineinOrder(Nick(), count, tableName, std::nullopt, std::nullopt, std::nullopt, Decimal()); });
+      [&] { return CO::CreateDineinOrder(SignedInNick(), count, tableName, std::nullopt, std::nullopt, std::nullopt, Decimal()); });
   // The server's refusal was shown; the floor plan stays.
   if (!order) co_return false;
   OrderManager::SetCurrentOrder(order);
@@ -183,7 +184,7 @@ QCoro::Task<> FloorPlan::ShowOrderPreviewAsync(std::string orderID, std::string 
     bool keep = false;
     if (!a.Failed && a.Result == DiagResult::Primary) {
       const auto current = OrderManager::CurrentOrder();
-      bool allowed = current && current->ServerName == Nick();
+      bool allowed = current && current->ServerName == SignedInNick();
       if (!allowed) allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::FullAccessOrders);
       if (allowed) {
         StateManager::SetPOSState(POS_STATE::ORDER);

@@ -24,6 +24,8 @@ namespace velk {
 
 // Maps FLOORPLAN to this page (the application calls it at start).
 void RegisterFloorPlanPages();
+// The signed-in staff member's nickname; empty when nobody is signed in.
+std::string SignedInNick();
 
 class FloorPlan : public _ViewModelBase {
   Q_OBJECT

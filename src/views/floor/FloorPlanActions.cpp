@@ -24,10 +24,6 @@ namespace {
 
 using CO = CommunicationOrder;
 
-std::string Nick() {
-  const auto staff = StateManager::CurrentStaff();
-  return staff ? staff->NickName.value_or("") : std::string();
-}
 
 std::string Tr(const char* key) { return Globals::GetTranslatedString(key); }
 
@@ -80,7 +76,7 @@ QCoro::Task<> FloorPlan::HandleActionAsync(ActionType action, std::string partyI
       const auto chosen = co_await DialogManager::PromptPartyOrderSelectionDialog(
           0, std::string("Select Order"), std::string("combined with"), std::string("Done"));
       if (chosen.empty()) break;
-      const std::string me = Nick();
+      const std::string me = SignedInNick();
       const bool others = std::any_of(chosen.begin(), chosen.end(), [&](const auto& o) { return o && o->ServerName != me; });
       if (others) {
         const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::FullAccessOrders);
@@ -135,7 +131,7 @@ QCoro::Task<> FloorPlan::VoidOrder() {
   // Card payments first: one that cannot be voided stops the void.
   const bool cardsVoided = co_await OrderManager::VoidCCTransactions();
   if (cardsVoided) {
-    const bool voided = CO::VoidOrder(order->ID, reason, Nick(), approver->NickName, true);
+    const bool voided = CO::VoidOrder(order->ID, reason, SignedInNick(), approver->NickName, true);
     if (!voided) {
       StateManager::ErrorToastEvent(std::string("There was an error voiding"));
     } else {
