@@ -483,6 +483,63 @@ TEST_F(FloorPlanPageTest, VoidGoesCardsFirstThenTheServerThenRefundsAndTheDrawer
   TelemetryService::SetSink(nullptr);
 }
 
+TEST_F(FloorPlanPageTest, OrderActionsFromThePreview) {
+  auto discount = [](const char* name, bool percent, const char* value) {
+    DialogAnswer a = Primary();
+    a.Value = std::make_shared<DiscountDTO>(std::string(name), percent, Decimal::Parse(value));
+    return a;
+  };
+  struct Case {
+    const char* name;
+    ActionType action;
+    std::vector<DialogAnswer> prompts;
+    std::vector<std::string> dialogs;  // after the preview
+    const char* call;                  // the order-server change made, or none
+    std::function<void(const std::string& orderText)> check;
+  };
+  const Case cases[] = {
+      {"discount, then the preview again", ActionType::DiscountAll, {discount("", true, "10")},
+       {DM::Names::SurchargeDiscountSetting, FloorDialogNames::TableOrderPreviewDialog}, "POST /api/Order/discount",
+       [](const std::string& o) { EXPECT_NE(o.find("Order Discount"), std::string::npos); }},
+      {"change server", ActionType::ChangeServer, {Chosen({"Jordan"})}, {DM::Names::SelectionDialog}, "POST /api/Order/staff",
+       [](const std::string& o) { EXPECT_NE(o.find("\"ServerName\":\"Jordan\""), std::string::npos); }},
+      {"to go", ActionType::ChangeOrderType, {Chosen({Globals::GetTranslatedString("ToGoText/Text")})},
+       {DM::Names::SelectionDialog}, "POST /v2/Order/order-type",
+       [](const std::string& o) { EXPECT_NE(o.find("\"OrderType\":\"to go\""), std::string::npos); }},
+      {"tip: the tip dialog", ActionType::TipAdjust, {}, {DM::Names::TipsDialog}, nullptr, nullptr},
+      {"share the table: a second order", ActionType::ShareTable, {Primary("2")}, {DM::Names::MultipurposeInputDialog},
+       "POST /api/Order", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StateManager::SetCurrentPOSState(POS_STATE::FLOORPLAN);
+    const std::string id = Seat("T6");
+    Activate("T6");
+    ScopedPresenter presenter;
+    presenter->Then(Action(c.action));
+    for (const auto& p : c.prompts) presenter->Then(p);
+    Server().ClearRequests();
+    Run(page->ShowOrderPreviewAsync(id, "T6", PartyOf("T6")));
+    auto dialogs = Dialogs(*presenter);
+    dialogs.erase(dialogs.begin());
+    EXPECT_EQ(dialogs, c.dialogs);
+    if (c.call) EXPECT_EQ(Count(c.call), 1);
+    if (c.check) c.check(*Server().OrderText(id));
+    if (c.action == ActionType::ShareTable) {
+      // The new order is current and shown; the previewed one was left.
+      EXPECT_EQ(StateManager::CurrentPOSState(), POS_STATE::ORDER);
+      ASSERT_TRUE(OrderManager::CurrentOrder());
+      EXPECT_NE(OrderManager::CurrentOrder()->ID, id);
+      EXPECT_EQ(CO::GetTableParties("T6").size(), 2u);
+    } else {
+      EXPECT_FALSE(Server().LockedOrder(PosID));
+    }
+    Server().Unlock(PosID);
+    OrderManager::ResetForTests();
+    for (const auto& p : CO::GetTableParties("T6")) CO::ClearParty(p->ID);
+  }
+}
+
 TEST_F(FloorPlanPageTest, CombineOrdersAsksFullAccessForAnotherServersOrderThenShowsThePreviewAgain) {
   struct Case {
     const char* name;
