@@ -53,7 +53,27 @@ sleep 1
 echo "Stand-ins: order server on :5000, companion service on :5001, cloud on :$CLOUD_PORT, map on :$MAP_PORT."
 echo "Terminal set-up: log in with user name \"demo\" and password \"demo\"; leave the order server blank."
 
+# The demo's card terminal (a PAX on the companion stand-in) and pole display, added to a set-up
+# terminal that names none.
+demo_devices() {
+  [ -f "$DEMO/data/terminal" ] || return 0
+  python3 - "$DEMO/data/terminal" <<'PY'
+import json, os, sys
+path = sys.argv[1]
+terminal = json.load(open(path, encoding="utf-8"))
+devices = {"CreditTerminalType": 2, "CreditTerminalIP": "127.0.0.1",
+           "LineDisplayPort": "COM3", "LineDisplayCommandSet": "epson"}
+if all(terminal.get(k) in (None, "", 0) for k in devices):
+    terminal.update(devices)
+    with open(path + ".tmp", "w", encoding="utf-8") as out:
+        json.dump(terminal, out)
+    os.chmod(path + ".tmp", 0o600)
+    os.replace(path + ".tmp", path)
+PY
+}
+
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  demo_devices
   "$ROOT/build/src/app/velkpos"
 else
   if [ ! -f "$DEMO/data/terminal" ]; then
@@ -67,6 +87,7 @@ print(json.dumps({"CompanyID": branch["Company"]["ID"], "BranchID": branch["Bran
 PY
     umask 022
   fi
+  demo_devices
   export VELKPOS_SCREENSHOT="$DEMO/screen.png"
   export VELKPOS_SCREENSHOT_AFTER="${RUN_SECONDS:-20}"
   # The welcome page's Start button, on the 1366 x 768 screen.

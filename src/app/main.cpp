@@ -11,6 +11,8 @@
 #include "views/payment/PaymentPage.h"
 #include "views/floor/FloorDialogs.h"
 #include "views/floor/FloorPlan.h"
+#include "views/pickers/PickerDialogs.h"
+#include "views/online/OnlineOrderPage.h"
 
 Q_IMPORT_QML_PLUGIN(VelkPosPlugin)
 
@@ -26,5 +28,7 @@ int main(int argc, char** argv) {
   velk::RegisterPaymentPages();
   velk::RegisterFloorPlanPages();
   velk::RegisterFloorDialogs();
+  velk::RegisterPickerDialogs();
+  velk::RegisterOnlineOrderPages();
   return app.Run();
 }

@@ -143,6 +143,28 @@ TEST_F(OrderFlowTest, PartiesSitAtTheDemoTables) {
   EXPECT_FALSE(CO::GetParty(party->ID)->ID);
 }
 
+TEST_F(OrderFlowTest, APartysOrderReadsSeatedSentCheckThenPaid) {
+  const std::string order = OpenOrder("T2");
+  const struct {
+    const char* name;
+    std::function<bool()> step;
+    const char* status;
+  } steps[] = {
+      {"seated", [] { return true; }, "seated"},
+      {"sent to the kitchen", [] { return CO::SendOrderDetails() != nullptr; }, "sent"},
+      {"check asked for", [] { return CO::MarkCheckRequested(); }, "check"},
+      {"paid", [this] { return CO::PayCash(Due()) != nullptr; }, "paid"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    ASSERT_TRUE(s.step());
+    const auto party = CO::GetOrderParty(order);
+    ASSERT_TRUE(party && party->Orders.size() == 1u);
+    EXPECT_EQ(party->Orders[0]->OrderStatus, s.status);
+    EXPECT_EQ(party->GetPartyOrderStatus(), s.status);
+  }
+}
+
 TEST_F(OrderFlowTest, EachSplitMakesASplitGroupThatKeepsTheAmount) {
   // Amounts share out the order's total; the other splits its amount before tax.
   const auto preTax = [](const Order& o) { return o.SubtotalAmount() - o.OrderDiscountAmount; };
@@ -315,17 +337,23 @@ TEST_F(OrderFlowTest, NotificationsTheOnlineBoardAndTerminals) {
   const auto board = CO::GetOnlineOrders();
   ASSERT_TRUE(board);
   const std::size_t fresh = board->NewOrders.size();
+  const std::size_t completed = board->CompletedOrders.size();
+  const std::size_t rejected = board->RejectedOrders.size();
   ASSERT_GE(fresh, 2u);
+  // A status change acts on the order this terminal holds.
+  EXPECT_FALSE(CO::MarkOriginInprogress(15));
+  ASSERT_TRUE(CO::LockOrder(board->NewOrders[0]->ID));
   EXPECT_TRUE(CO::MarkOriginInprogress(15));
   EXPECT_TRUE(CO::MarkOriginReady());
   EXPECT_TRUE(CO::MarkOriginComplete());
+  ASSERT_TRUE(CO::LockOrder(board->NewOrders[1]->ID));
   EXPECT_TRUE(CO::MarkOriginReject("Closed", std::nullopt));
   const auto after = CO::GetOnlineOrders();
   EXPECT_EQ(after->NewOrders.size(), fresh - 2);
-  EXPECT_EQ(after->CompletedOrders.size(), 1u);
-  EXPECT_EQ(after->RejectedOrders.size(), 1u);
-  EXPECT_FALSE(CO::MarkOriginComplete());  // nothing is ready
-  EXPECT_EQ(Toasts.size(), 1u);
+  EXPECT_EQ(after->CompletedOrders.size(), completed + 1);
+  EXPECT_EQ(after->RejectedOrders.size(), rejected + 1);
+  EXPECT_FALSE(CO::MarkOriginComplete());  // the held order is rejected
+  EXPECT_EQ(Toasts.size(), 2u);
 
   EXPECT_TRUE(CO::InvalidateData());
   EXPECT_TRUE(CO::InvalidateFloor());

@@ -2,6 +2,8 @@
 // recomputed after every change, send states and payments.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/StandinFixture.h"
 #include "services/CommunicationOrder.h"
 
@@ -92,6 +94,55 @@ TEST_F(OrderServerStandinTest, ServesTheBranchAndRefusesUnknownPaths) {
   EXPECT_EQ(CO::GET("api/data"), standins::BranchCatalog::StubBranchText());
   EXPECT_FALSE(CO::GETBOOL("api/nothing/here", true));
   EXPECT_EQ(Toasts, (std::vector<std::optional<std::string>>{"No such path: GET /api/nothing/here"}));
+}
+
+// Board orders are orders of the book: a status change acts on the order this terminal holds.
+TEST_F(OrderServerStandinTest, OnlineStatusChangesActOnTheHeldOrder) {
+  standins::OnlineOrderSpec spec;
+  spec.Platform = "UBER_EATS";
+  const std::string fresh = Server().AddOnlineOrder(spec);
+  spec.Status = "ready";
+  const std::string readyUnpaid = Server().AddOnlineOrder(spec);
+  const std::string plain = Server().CreateOrder("OTHER", "to go");
+
+  const auto row = CO::GetOnlineOrders();
+  ASSERT_TRUE(row && row->NewOrders.size() == 1 && row->ReadyOrders.size() == 1);
+  EXPECT_EQ(row->NewOrders[0]->ID, fresh);
+  EXPECT_EQ(row->NewOrders[0]->Platform, "UBER_EATS");
+  EXPECT_EQ(row->NewOrders[0]->OrderStatus, "open");
+  EXPECT_EQ(row->NewOrders[0]->ItemCount, 2);
+  EXPECT_GT(row->NewOrders[0]->TotalAmount, Decimal());
+
+  struct Case {
+    const char* what;
+    std::function<bool()> lockFirst;
+    std::function<bool()> change;
+    const char* refusal;  // part of the server's sentence, shown as a toast
+  };
+  const Case cases[] = {
+      {"nothing held", [] { return CO::UnlockOrder(); }, [] { return CO::MarkOriginInprogress(10); }, "No order is open"},
+      {"not an online order", [&] { Server().Unlock("OTHER"); return CO::LockOrder(plain); },
+       [] { return CO::MarkOriginCatering(); }, "is not an online order"},
+      {"a new order is not ready", [&] { return CO::LockOrder(fresh); }, [] { return CO::MarkOriginComplete(); }, "is new and cannot be marked completed"},
+      {"an unpaid order does not complete", [&] { return CO::LockOrder(readyUnpaid); },
+       [] { return CO::MarkOriginComplete(); }, "is not paid"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.lockFirst());
+    Toasts.clear();
+    EXPECT_FALSE(c.change());
+    ASSERT_EQ(Toasts.size(), 1u);
+    EXPECT_NE(Toasts[0].value_or("").find(c.refusal), std::string::npos) << Toasts[0].value_or("");
+  }
+
+  // Accepting makes the staff member the order's server.
+  ASSERT_TRUE(CO::LockOrder(fresh));
+  EXPECT_TRUE(CO::MarkOriginInprogress(10));
+  const auto after = CO::GetOnlineOrders();
+  ASSERT_EQ(after->InprogressOrders.size(), 1u);
+  EXPECT_EQ(after->InprogressOrders[0]->ServerName, StaffNick);
+  EXPECT_TRUE(after->NewOrders.empty());
 }
 
 }  // namespace

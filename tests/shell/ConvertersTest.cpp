@@ -425,6 +425,10 @@ TEST_F(DataConvertersTest, NamesStaffBranchesAndDisplaySettings) {
       {"PaymentStatusFormatter", S("paid"), None, T(Globals::GetTranslatedString(std::string("Paid")))},
       {"PaymentStatusFormatter", MakeEnum(InvoiceStatus::Void), None,
        T(Globals::GetTranslatedString(std::string("VoidText/Text")))},
+      {"OnlineOrderStatusClickText", S("New"), None, T(Globals::GetTranslatedString(std::string("ViewOrder")))},
+      {"OnlineOrderStatusClickText", S("inprogress"), None, T(Globals::GetTranslatedString(std::string("MarkReady")))},
+      {"OnlineOrderStatusClickText", S("ready"), None, T("")},
+      {"OnlineOrderStatusClickText", I(1), None, T("")},
   });
   EXPECT_TRUE(Converters::Convert("StaffTypeConverter", I(1)) == T(BranchData::GetStaffType(1).value_or("---")));
 

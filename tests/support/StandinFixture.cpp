@@ -1,5 +1,7 @@
 #include "support/StandinFixture.h"
 
+#include <algorithm>
+
 #include "model/Globals.h"
 #include "services/CommunicationOrder.h"
 #include "services/HttpTransport.h"
@@ -40,6 +42,17 @@ standins::RecordedRequest OrderServerFixture::Last() const {
   auto last = server_->LastRequest();
   EXPECT_TRUE(last.has_value()) << "the stand-in received no request";
   return last.value_or(standins::RecordedRequest{});
+}
+
+std::vector<std::string> OrderServerFixture::Calls() const {
+  std::vector<std::string> calls;
+  for (const auto& r : server_->Requests()) calls.push_back(r.Method + " " + r.Path);
+  return calls;
+}
+
+int OrderServerFixture::Count(const std::string& call) const {
+  const auto calls = Calls();
+  return int(std::count(calls.begin(), calls.end(), call));
 }
 
 void OrderServerFixture::SignIn(std::optional<std::string> nickName) {

@@ -28,6 +28,10 @@ class OrderServerFixture : public ::testing::Test {
   // The last request the stand-in received (fails the test when there is none).
   standins::RecordedRequest Last() const;
   void SignIn(std::optional<std::string> nickName);
+  // "METHOD /path" of each request the stand-in received since its last ClearRequests, and
+  // how many of them are `call`.
+  std::vector<std::string> Calls() const;
+  int Count(const std::string& call) const;
 
   std::vector<std::optional<std::string>> Toasts;
 

@@ -235,7 +235,7 @@ TEST_F(FloorDialogsTest, CheckSendsPrintsAndMarksOnlyAfterAGoodSend) {
     EXPECT_EQ(companion_.PrintJobs().size(), printsBefore + c.prints);
     const auto party = CO::GetOrderParty(id);
     ASSERT_TRUE(party);
-    EXPECT_EQ(party->Orders.front()->OrderStatus, c.prints ? "check" : "open");
+    EXPECT_EQ(party->Orders.front()->OrderStatus, c.prints ? "check" : "seated");
     CO::ClearParty(party->ID);
   }
 }

@@ -682,7 +682,7 @@ TEST_F(FloorPlanPageTest, PrintingAPartysChecksSkipsPaidOrdersAndOrdersHeldElsew
   for (const auto& o : after->Orders) status[o->OrderID.value_or("")] = o->OrderStatus.value_or("");
   EXPECT_EQ(status[open], "check");
   EXPECT_EQ(status[paid], "paid");
-  EXPECT_EQ(status[held], "open");
+  EXPECT_EQ(status[held], "seated");
   EXPECT_NE(Server().OrderText(open)->find("\"SendStatus\":\"sent\""), std::string::npos);
   EXPECT_TRUE(companion_.WaitForPrintJobs(printsBefore + 1, std::chrono::seconds(5)));
   EXPECT_FALSE(Server().LockedOrder(PosID));

@@ -192,6 +192,10 @@ BranchCatalog::BranchCatalog(std::string branchJson) : text_(std::move(branchJso
     if (const Json* perc = Member(*tax, "ServiceTaxPerc"); perc && perc->is_number())
       taxRate_ = static_cast<int64_t>(std::llround(perc->get<double>() * 1000.0));
   }
+  if (const Json* tips = Member(root, "TipsSetting"); tips && IntOf(*tips, "PaymentAdjustmentType") == 1) {
+    const Cents value = MoneyOf(*tips, "CashDiscountValue");
+    if (value > 0) cashDiscount_ = CashDiscountRule{IntOf(*tips, "CashDiscountFlag") != 0, value};
+  }
   if (const Json* company = Member(root, "Company")) companyID_ = TextOf(*company, "ID");
   ForEach(root, "Branches", [&](const Json& b) {
     if (branchID_.empty() && (companyID_.empty() || TextOf(b, "CompanyID") == companyID_)) branchID_ = TextOf(b, "ID");
@@ -202,6 +206,14 @@ std::optional<BranchCatalog::Item> BranchCatalog::FindItem(int id) const {
   auto it = items_.find(id);
   if (it == items_.end()) return std::nullopt;
   return it->second;
+}
+
+std::vector<int> BranchCatalog::PlainItemIDs() const {
+  std::vector<int> ids;
+  for (const auto& [id, item] : items_)
+    if (!item.IsOpenItem && !item.UseScale && item.ComboSections.empty() && item.VariantPrices.empty() && item.Price > 0)
+      ids.push_back(id);
+  return ids;
 }
 
 std::optional<BranchCatalog::Modifier> BranchCatalog::FindModifier(int id) const {

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "standins/Money.h"
 
@@ -43,6 +44,8 @@ class BranchCatalog {
 
   const std::string& Text() const { return text_; }
   std::optional<Item> FindItem(int id) const;
+  // The items sold as they stand (no open price, scale, combo or variant), by id.
+  std::vector<int> PlainItemIDs() const;
   std::optional<Modifier> FindModifier(int id) const;
   std::optional<Cents> FindSpecialRequest(int id) const;
   // The service tax in thousandths of a per cent (8.875 % is 8875).
@@ -53,6 +56,13 @@ class BranchCatalog {
   // list when the data lacks it).
   const Json& List(const std::string& key) const;
   const std::string& BranchID() const { return branchID_; }
+  // The branch's cash discount (tips settings in cash-discount mode): a fixed amount in cents,
+  // or a percentage of the subtotal in basis points; none outside that mode.
+  struct CashDiscountRule {
+    bool Fixed = false;
+    int64_t Value = 0;
+  };
+  const std::optional<CashDiscountRule>& CashDiscount() const { return cashDiscount_; }
 
  private:
   std::string text_;
@@ -63,6 +73,7 @@ class BranchCatalog {
   std::string companyID_;
   std::string branchID_;
   std::map<std::string, Json> lists_;
+  std::optional<CashDiscountRule> cashDiscount_;
 };
 
 }  // namespace velk::standins

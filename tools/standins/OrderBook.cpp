@@ -68,18 +68,46 @@ std::string OrderBook::NewID() {
 // Orders and locks.
 
 Order& OrderBook::Create(const std::string& posID, OptText type, OptText staff) {
+  Order& stored = Add(std::move(type), std::move(staff));
+  Lock(posID, stored.ID);
+  return stored;
+}
+
+Order& OrderBook::Add(OptText type, OptText staff, std::string id) {
   Order order;
-  order.ID = NewID();
+  order.ID = id.empty() ? NewID() : std::move(id);
+  if (orders_.count(order.ID)) throw Refusal(409, "Order " + order.ID + " exists already.");
   order.Sequence = nextSequence_++;
   order.Number = std::to_string(order.Sequence);
   order.Type = std::move(type);
   order.ServerName = std::move(staff);
   order.Created = order.LastModified = Now();
-  const std::string id = order.ID;
-  auto& stored = orders_.emplace(id, std::move(order)).first->second;
-  creation_.push_back(id);
-  Lock(posID, id);
+  const std::string key = order.ID;
+  auto& stored = orders_.emplace(key, std::move(order)).first->second;
+  creation_.push_back(key);
   return stored;
+}
+
+Order& OrderBook::AddOnline(const OnlineOrderSpec& spec) {
+  Order& o = Add(spec.OrderType, spec.ServerName, spec.ID);
+  o.Origin = "Online Order";
+  o.OriginPlatform = spec.Platform;
+  o.OriginStatus = spec.Status;
+  o.OriginPayment = spec.Payment;
+  o.OriginOrderNumber = spec.OrderNumber;
+  o.TimeDue = spec.TimeDue;
+  o.CustomerName = spec.CustomerName;
+  o.CustomerPhone = spec.CustomerPhone;
+  o.CustomerAddress = spec.CustomerAddress;
+  o.Guests = 1;
+  const std::vector<int> items = catalog_.PlainItemIDs();
+  for (int i = 0; i < spec.Lines && !items.empty(); ++i) AddLine(o, 1, items[std::size_t(i) % items.size()], 0, 1, std::nullopt);
+  Recompute(o);
+  if (spec.Paid) {
+    o.Payments.push_back({spec.Payment.value_or("Online"), o.Total, 0, false, Now()});
+    Recompute(o);
+  }
+  return o;
 }
 
 Order* OrderBook::Find(const std::string& id) {
@@ -374,11 +402,15 @@ void OrderBook::Recompute(Order& o) const {
   }
   // Tax on the whole order (lines' taxes are shown per line and may differ by rounding).
   o.Tax = o.TaxExempt ? 0 : ApplyRate(base + o.Surcharge, catalog_.TaxRate(), BranchCatalog::TaxRatePer);
-  o.Total = std::max<Cents>(0, base + o.Surcharge + o.Tax + o.DeliveryFee + o.Tips);
+  // The card surcharges of card payments, untaxed.
+  for (const auto& p : o.Payments) o.Surcharge += p.CardSurcharge;
+  o.Total = std::max<Cents>(0, base + o.Surcharge + o.Tax + o.DeliveryFee + o.Tips - o.CashDiscount);
   o.Paid = 0;
   for (const auto& p : o.Payments) o.Paid += p.Paid;
   o.Balance = std::max<Cents>(0, o.Total - o.Paid);
   if ((o.Status == "open" || o.Status == "deposit") && !o.Payments.empty() && o.Balance == 0) o.Status = "paid";
+  // An order with a deposit stays "open" until its payments cover the deposit.
+  if (o.Status == "open" && o.Deposit > 0 && !o.Payments.empty() && o.Paid >= o.Deposit) o.Status = "deposit";
 }
 
 // ---------------------------------------------------------------------------
@@ -519,12 +551,19 @@ Json OrderBook::ToJson(const Order& o) const {
   j["PromotionList"] = Json::array();
   Json discounts = Json::array();
   for (const auto& d : o.Discounts) discounts.push_back({{"Name", Text(d.Name)}, {"Amount", MoneyJson(d.Amount)}});
+  if (o.CashDiscount > 0) discounts.push_back({{"Name", "Cash Discount"}, {"Amount", MoneyJson(o.CashDiscount)}});
   j["DiscountList"] = std::move(discounts);
   Json surcharges = Json::array();
   for (const auto& s : o.Surcharges) {
     surcharges.push_back({{"ID", s.ID}, {"OrderID", o.ID}, {"SurchargeBy", Text(s.By)}, {"Name", Text(s.Name)},
                           {"Rate", s.Percent ? MoneyJson(s.Value) : Json(0)}, {"Amount", MoneyJson(s.Amount)},
                           {"IsAmtSurcharge", !s.Percent}});
+  }
+  for (const auto& p : o.Payments) {
+    if (p.CardSurcharge == 0) continue;
+    surcharges.push_back({{"ID", "card-" + p.Reference.value_or("")}, {"OrderID", o.ID}, {"SurchargeBy", nullptr},
+                          {"Name", "Card Surcharge"}, {"Rate", 0}, {"Amount", MoneyJson(p.CardSurcharge)},
+                          {"IsAmtSurcharge", true}});
   }
   j["SurchargeList"] = std::move(surcharges);
   Json taxes = Json::array();
@@ -536,6 +575,11 @@ Json OrderBook::ToJson(const Order& o) const {
   j["Created"] = o.Created;
   j["OrderGroupID"] = Text(o.GroupID);
   j["OrderNumber"] = o.Number;
+  j["Origin"] = Text(o.Origin);
+  j["OriginPlatform"] = Text(o.OriginPlatform);
+  j["OriginStatus"] = Text(o.OriginStatus);
+  j["OriginPayment"] = Text(o.OriginPayment);
+  j["OriginOrderNumber"] = Text(o.OriginOrderNumber);
 
   // Seats in seat order; the lines of each in the order they were added. Ordered by seat,
   // every seat up to the guest count is listed, empty or not.
@@ -558,9 +602,12 @@ Json OrderBook::ToJson(const Order& o) const {
   j["SeatList"] = std::move(seatList);
   Json payments = Json::array();
   for (const auto& p : o.Payments) {
-    payments.push_back({{"PaymentTime", p.Time}, {"PaymentType", p.Type}, {"OrderAmount", MoneyJson(o.Total)},
-                        {"PaidAmount", MoneyJson(p.Paid)}, {"TipsAmount", MoneyJson(p.Tips)}, {"IsDeposit", p.IsDeposit}});
-    if (p.CustomerID) payments.back()["CustomerID"] = *p.CustomerID;
+    payments.push_back({{"PaymentTime", p.Time}, {"PaymentType", p.Type}, {"PaymentTypeNote", Text(p.Note)},
+                        {"PaymentName", p.Note ? *p.Note : p.Type}, {"OrderAmount", MoneyJson(o.Total)},
+                        {"PaidAmount", MoneyJson(p.Paid)}, {"TipsAmount", MoneyJson(p.Tips)}, {"IsDeposit", p.IsDeposit},
+                        {"CertificateID", p.CertificateID}, {"GiftCardNumber", Text(p.GiftCardNumber)},
+                        {"CustomerID", Text(p.CustomerID)}, {"CardNumber", Text(p.CardNumber)},
+                        {"POSReferenceNumber", Text(p.Reference)}, {"EBTType", Text(p.EBTType)}});
   }
   j["PaymentList"] = std::move(payments);
   j["LastModified"] = o.LastModified;

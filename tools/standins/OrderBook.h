@@ -95,12 +95,21 @@ struct Line {
 };
 
 struct Payment {
-  std::string Type;
+  std::string Type;  // the payment-type word ("cash", "credit", "gift card", ...)
   Cents Paid = 0;
   Cents Tips = 0;
   bool IsDeposit = false;
   std::string Time;
-  OptText CustomerID;  // house-account and membership payments
+  // What the tender named: a custom type's name, a comp reason or a voucher number (the
+  // payment-type note); the card's masked number and the terminal's reference (card and EBT);
+  // the EBT kind; the gift card; the customer of a house account or membership; a certificate.
+  OptText Note{};
+  OptText CardNumber{}, Reference{};
+  OptText EBTType{};
+  OptText GiftCardNumber{}, CustomerID{};
+  int CertificateID = 0;
+  // The card surcharge a card payment carried (added to the order, untaxed).
+  Cents CardSurcharge = 0;
 };
 
 struct Order {
@@ -118,12 +127,17 @@ struct Order {
   OptText TimeDue;
   OptText VoidReason, VoidedBy, AuthorizedVoid;
   OptText CombinedOrders;
+  // Orders from online ordering and delivery platforms: "Online Order", the platform, the
+  // board status, how the customer paid and the platform's own number.
+  OptText Origin, OriginPlatform, OriginStatus, OriginPayment, OriginOrderNumber;
   // Split checks: the group's id, the order it was split from, and the check's place in it.
   OptText GroupID, GroupParent;
   int GroupSequence = 0;
   Cents DeliveryFee = 0;
   Cents Tips = 0;
   Cents Deposit = 0;
+  // Taken off the total (after tax) with the first cash payment, where the branch gives one.
+  Cents CashDiscount = 0;
   bool TaxExempt = false;
   int PrintedCount = 0;
   // Ordered by seat: every seat from 0 to the guest count is listed, empty ones included.
@@ -140,6 +154,23 @@ struct Order {
   Cents Subtotal = 0, LineDiscounts = 0, OrderDiscount = 0, Surcharge = 0, Tax = 0, Total = 0, Paid = 0, Balance = 0;
 };
 
+// An order of an online ordering or delivery platform, as the demo and tests add them.
+struct OnlineOrderSpec {
+  std::string ID;                  // empty: a new id
+  std::string Platform = "VelkPOS";  // "VelkPOS", "CATERING", "UBER_EATS", "POSTMATES"
+  std::string Status = "new";      // the board status
+  std::string OrderType = "pickup";  // "pickup" or "delivery"
+  OptText TimeDue;                 // local "yyyy-MM-ddTHH:mm:ss"
+  OptText CustomerName = std::string("Guest");
+  OptText CustomerPhone;
+  OptText CustomerAddress;
+  OptText ServerName;
+  OptText Payment = std::string("Paid online");  // how the customer paid, as the platform says
+  bool Paid = false;               // a payment covers the order
+  OptText OrderNumber;             // the platform's number
+  int Lines = 2;                   // menu lines, from the branch's plain items
+};
+
 class OrderBook {
  public:
   explicit OrderBook(BranchCatalog catalog);
@@ -148,6 +179,10 @@ class OrderBook {
 
   // Orders.
   Order& Create(const std::string& posID, OptText type, OptText staff);
+  // A new order that no terminal holds; a new id unless one is given.
+  Order& Add(OptText type, OptText staff, std::string id = {});
+  Order& AddOnline(const OnlineOrderSpec& spec);
+  static bool IsOnline(const Order& order) { return order.Origin == "Online Order"; }
   Order* Find(const std::string& id);
   Order& Get(const std::string& id);  // Refusal 404 when unknown
   std::vector<const Order*> All() const;

@@ -198,6 +198,8 @@ const std::vector<Route>& Routes() {
       TextKey(b, "combinedBy");
       TextKey(b, "authorizedBy");
       if (ids.empty()) throw Refusal(400, "No orders to combine.");
+      for (const auto& id : ids)
+        if (!c.Book.Get(id).Payments.empty()) throw Refusal(400, "An order holding payments cannot be combined.");
       // The orders go into the one this terminal holds, else into the first listed.
       const OptText held = c.Book.LockedOrder(c.PosID);
       Order& target = c.Book.Get(held.value_or(ids.front()));
@@ -208,9 +210,22 @@ const std::vector<Route>& Routes() {
         for (auto& l : other.Lines) target.Lines.push_back(l);
         other.Lines.clear();
         other.Status = "combined";
+        // A combined check leaves its split group.
+        other.GroupID.reset();
+        other.GroupParent.reset();
+        other.GroupSequence = 0;
         combined += (combined.empty() ? "" : ",") + other.Number;
       }
       target.CombinedOrders = combined;
+      // The last check of a group is a plain order again.
+      const auto all = c.Book.All();
+      if (target.GroupID && std::none_of(all.begin(), all.end(), [&](const Order* o) {
+            return o != &target && o->GroupID == target.GroupID;
+          })) {
+        target.GroupID.reset();
+        target.GroupParent.reset();
+        target.GroupSequence = 0;
+      }
       c.Book.Lock(c.PosID, target.ID);
       return Changed(c, target);
     });
@@ -233,8 +248,8 @@ const std::vector<Route>& Routes() {
     });
     add("POST", "v2/Order/deposit", [](Call& c) {
       Order& o = c.Current();
+      // The order stays "open" until a payment covers the deposit.
       o.Deposit = c.Money("deposit");
-      if (o.Deposit > 0 && o.Status == "open") o.Status = "deposit";
       return True();
     });
     add("POST", "api/Order/void", [](Call& c) {
@@ -245,6 +260,7 @@ const std::vector<Route>& Routes() {
       o.AuthorizedVoid = c.Required("authorized_by");
       c.Bool("print");
       o.Status = "void";
+      if (OrderBook::IsOnline(o)) o.OriginStatus = "void";
       o.LastModified = c.Book.Now();
       return True();
     });
@@ -557,9 +573,30 @@ void OrderServer::AddPayment(const std::string& orderID, const std::string& paym
   book_.Recompute(o);
 }
 
+void OrderServer::SetStoredValue(const std::string& paymentType, const std::string& id, Cents balance) {
+  std::lock_guard lock(mutex_);
+  office_.StoredValue[{paymentType, id}] = balance;
+}
+
 void OrderServer::SetSeatName(const std::string& orderID, int seat, const std::string& name) {
   std::lock_guard lock(mutex_);
   book_.Get(orderID).SeatNames[seat] = name;
+}
+
+std::string OrderServer::AddOnlineOrder(const OnlineOrderSpec& spec) {
+  std::lock_guard lock(mutex_);
+  office_.BoardSeeded = true;  // the test's orders only
+  return book_.AddOnline(spec).ID;
+}
+
+void OrderServer::SetOnlineStatus(const std::string& orderID, const std::string& status) {
+  std::lock_guard lock(mutex_);
+  book_.Get(orderID).OriginStatus = status;
+}
+
+void OrderServer::LockFor(const std::string& posID, const std::string& orderID) {
+  std::lock_guard lock(mutex_);
+  book_.Lock(posID, orderID);
 }
 
 const std::string& OrderServer::BranchText() const { return book_.Catalog().Text(); }

@@ -44,6 +44,14 @@ class OrderServer : public StandinServer {
   void SetSeatName(const std::string& orderID, int seat, const std::string& name);
   // Records a payment on an order.
   void AddPayment(const std::string& orderID, const std::string& paymentType, Cents amount);
+  // The board's orders: adds one (from then on the board holds only the orders tests add), moves
+  // one to another board status ("missed"...), locks one for another terminal.
+  std::string AddOnlineOrder(const OnlineOrderSpec& spec);
+  void SetOnlineStatus(const std::string& orderID, const std::string& status);
+  void LockFor(const std::string& posID, const std::string& orderID);
+  // What a stored-value tender ("gift card", "house account", "membership") of that card number
+  // or customer id may draw from now on.
+  void SetStoredValue(const std::string& paymentType, const std::string& id, Cents balance);
   const std::string& BranchText() const;
   // Floors: a QR-code order waiting at a table (or not), and where the cloud's saved floor
   // sections come from (read at each floor invalidation; the cloud stand-in in-process).

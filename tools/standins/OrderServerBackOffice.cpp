@@ -33,59 +33,110 @@ Reply Quoted(const std::string& time) { return Reply::Json(Json(time).dump()); }
 // --- Tenders ----------------------------------------------------------------------------------
 
 // Books a tender on the terminal's current order: the amount due drops by it; a settled order
-// is "paid", one whose payments cover its deposit but not the whole "deposit".
-Reply Tender(Call& c, const std::string& type, Cents amount, Cents tips = 0) {
-  if (amount <= 0) throw Refusal(400, "The amount must be greater than 0.");
+// is "paid", one whose payments cover its deposit but not the whole "deposit". `payment` holds
+// its type, amounts and what the tender named.
+Reply Tender(Call& c, Payment payment) {
+  if (payment.Paid <= 0) throw Refusal(400, "The amount must be greater than 0.");
   Order& o = c.Current();
   if (o.Status != "open" && o.Status != "deposit") throw Refusal(400, "The order is " + o.Status + ".");
   c.Book.Recompute(o);
   if (o.Balance == 0) throw Refusal(400, "Nothing is due on this order.");
-  o.Payments.push_back({type, amount, tips, false, c.Book.Now()});
+  // A tip paid above the order's tips raises them.
+  Cents tipsCovered = payment.Tips;
+  for (const auto& p : o.Payments) tipsCovered += p.Tips;
+  o.Tips = std::max(o.Tips, tipsCovered);
+  payment.Time = c.Book.Now();
+  payment.IsDeposit = o.Deposit > 0 && o.Paid < o.Deposit;  // paid towards a deposit still open
+  o.Payments.push_back(std::move(payment));
   c.Book.Recompute(o);
-  if (o.Status == "open" && o.Deposit > 0 && o.Paid >= o.Deposit) o.Status = "deposit";
   return Changed(c, o);
 }
+Reply Tender(Call& c, const std::string& type, Cents amount, Cents tips = 0, Payment record = {}) {
+  record.Type = type;
+  record.Paid = amount;
+  record.Tips = tips;
+  return Tender(c, std::move(record));
+}
 
-// A card or EBT tender carries the approved transaction; the stand-in keeps it as a record.
+// A card or EBT tender carries the approved transaction; the stand-in keeps it as a record. The
+// whole card total counts against the balance, its tip included; its card surcharge
+// ("CreditCardSurchargeCharge") is added to the order.
 Reply CardTender(Call& c, const std::string& type) {
   Json t = c.Body();
   if (!t.is_object()) throw Refusal(400, "A card transaction was expected.");
-  const auto total = t.contains("TotalAmount") ? CentsOf(t["TotalAmount"]) : std::nullopt;
+  const auto money = [&](const char* key) { return t.contains(key) ? CentsOf(t[key]) : std::optional<Cents>(); };
+  const auto total = money("TotalAmount");
   if (!total) throw Refusal(400, "The transaction lacks \"TotalAmount\".");
-  const auto tip = t.contains("TipAmount") ? CentsOf(t["TipAmount"]).value_or(0) : 0;
-  Order& o = c.Current();
-  t["OrderID"] = o.ID;
+  // Card and EBT are both "credit" payments; EBT names its kind.
+  Payment card{"credit", *total, money("TipAmount").value_or(0), false, {}};
+  const auto text = [&](const char* key) {
+    const auto it = t.find(key);
+    return it != t.end() && it->is_string() ? OptText(it->get<std::string>()) : OptText();
+  };
+  card.Reference = text("POSReferenceNumber");
+  card.CardNumber = text("CardNum");
+  if (type == "ebt") card.EBTType = text("EBTType");
+  card.CardSurcharge = money("CreditCardSurchargeCharge").value_or(0);
+  Reply reply = Tender(c, std::move(card));
+  t["OrderID"] = c.Current().ID;
   if (!t.contains("IsBatchClosed")) t["IsBatchClosed"] = false;
   c.Office.Transactions.push_back(t);
-  return Tender(c, type, *total - tip, tip);
+  return reply;
+}
+
+// The first payment of an order in cash takes the branch's cash discount off its total.
+Reply CashTender(Call& c) {
+  const Cents amount = c.Money("paid_amount");
+  Order& o = c.Current();
+  const auto& rule = c.Book.Catalog().CashDiscount();
+  if (!rule || !o.Payments.empty() || o.CashDiscount > 0) return Tender(c, "cash", amount);
+  c.Book.Recompute(o);
+  o.CashDiscount = rule->Fixed ? rule->Value : ApplyRate(o.Subtotal, rule->Value);
+  try {
+    return Tender(c, "cash", amount);
+  } catch (...) {
+    o.CashDiscount = 0;
+    throw;
+  }
 }
 
 void AddTenderRoutes(const std::function<void(const char*, const char*, Handler)>& add) {
-  add("POST", "v2/Payment/cash", [](Call& c) { return Tender(c, "cash", c.Money("paid_amount")); });
+  add("POST", "v2/Payment/cash", [](Call& c) { return CashTender(c); });
   add("POST", "v2/Payment/citcon", [](Call& c) { return Tender(c, "citcon", c.Money("paid_amount")); });
-  add("POST", "v2/Payment/credit-card", [](Call& c) { return CardTender(c, "credit card"); });
+  add("POST", "v2/Payment/credit-card", [](Call& c) { return CardTender(c, "credit"); });
   add("POST", "v2/Payment/ebt", [](Call& c) { return CardTender(c, "ebt"); });
-  // Object bodies: the key each tender's record is written with, and the payment type.
+  // Object bodies: the key naming what pays (kept in the payment's field), the amount's key and
+  // the payment type. Gift cards, house accounts and memberships draw on a stored value.
   struct BodyTender {
     const char* path;
     const char* type;
-    const char* needs;  // a key that must be present besides the amount
+    const char* names;
+    OptText Payment::*field;
     const char* amount;
+    bool stored;
   };
   static const BodyTender bodies[] = {
-      {"v2/Payment/third-party-account", "third party", "accountName", "paidAmount"},
-      {"v2/Payment/house-comp", "house comp", "reason", "paidAmount"},
-      {"v2/Payment/coupon", "coupon", "couponType", "value"},
-      {"v2/Payment/membership", "membership", "customerID", "paidAmount"},
-      {"v2/Payment/house-account", "house account", "customerID", "paidAmount"},
-      {"v2/Payment/gift-card", "gift card", "giftCardNumber", "paidAmount"},
+      {"v2/Payment/third-party-account", "third party account", "accountName", &Payment::Note, "paidAmount", false},
+      {"v2/Payment/house-comp", "house comp", "reason", &Payment::Note, "paidAmount", false},
+      {"v2/Payment/coupon", "coupon", "couponType", &Payment::Note, "value", false},
+      {"v2/Payment/membership", "membership", "customerID", &Payment::CustomerID, "paidAmount", true},
+      {"v2/Payment/house-account", "house account", "customerID", &Payment::CustomerID, "paidAmount", true},
+      {"v2/Payment/gift-card", "gift card", "giftCardNumber", &Payment::GiftCardNumber, "paidAmount", true},
   };
   for (const auto& b : bodies) {
     add("POST", b.path, [b](Call& c) {
       const Json body = c.Body();
-      Key(body, b.needs);
-      Reply reply = Tender(c, b.type, MoneyKey(body, b.amount).value_or(0));
-      if (std::string_view(b.needs) == "customerID") c.Current().Payments.back().CustomerID = TextKey(body, b.needs);
+      Payment record;
+      record.*b.field = TextKey(body, b.names);
+      Cents amount = MoneyKey(body, b.amount).value_or(0);
+      const auto stored = b.stored ? c.Office.StoredValue.find({b.type, record.*b.field ? *(record.*b.field) : std::string()})
+                                   : c.Office.StoredValue.end();
+      if (stored != c.Office.StoredValue.end()) {
+        if (stored->second <= 0) throw Refusal(400, "Insufficient balance.");
+        amount = std::min(amount, stored->second);
+      }
+      Reply reply = Tender(c, b.type, amount, 0, std::move(record));
+      if (stored != c.Office.StoredValue.end()) stored->second -= amount;
       return reply;
     });
   }
@@ -94,18 +145,22 @@ void AddTenderRoutes(const std::function<void(const char*, const char*, Handler)
     const Json& ids = Key(body, "certificates");
     Key(body, "staff");
     if (!ids.is_array() || ids.empty()) throw Refusal(400, "No certificates were given.");
-    return Tender(c, "certificate", Cents(1000) * Cents(ids.size()));  // 10.00 each
+    Payment record;
+    record.CertificateID = ids.front().is_number_integer() ? ids.front().get<int>() : 0;
+    return Tender(c, "certificate", Cents(1000) * Cents(ids.size()), 0, std::move(record));  // 10.00 each
   });
   add("POST", "v2/Payment/voucher", [](Call& c) {
     const std::string voucher = c.Required("voucher").value_or("");
     if (!c.Office.Vouchers.count(voucher)) throw Refusal(404, "The voucher " + voucher + " is not valid.");
-    return Tender(c, "voucher " + voucher, 500);
+    Payment record;
+    record.Note = voucher;
+    return Tender(c, "voucher", 500, 0, std::move(record));
   });
   add("DELETE", "v2/Payment/voucher", [](Call& c) {
-    const std::string type = "voucher " + c.Required("voucher").value_or("");
+    const OptText voucher = c.Required("voucher").value_or("");
     Order& o = c.Current();
     const auto before = o.Payments.size();
-    std::erase_if(o.Payments, [&](const Payment& p) { return p.Type == type; });
+    std::erase_if(o.Payments, [&](const Payment& p) { return p.Type == "voucher" && p.Note == voucher; });
     if (o.Payments.size() == before) throw Refusal(404, "The voucher is not on this order.");
     if (o.Status == "paid") o.Status = "open";
     return Changed(c, o);
@@ -190,6 +245,16 @@ PartyRecord* PartyOf(Call& c, const std::string& orderID) {
   return nullptr;
 }
 
+// How the floor sees an order of a party: "seated" until a line went to the kitchen, then
+// "sent", "check" once the check was asked for, "paid" when settled.
+std::string PartyStatus(const PartyRecord& p, const Order& o) {
+  if (o.Status != "open" && o.Status != "deposit") return o.Status;
+  if (p.CheckRequested.count(o.ID)) return "check";
+  const bool sent = std::any_of(o.Lines.begin(), o.Lines.end(),
+                                [](const Line& l) { return !l.Deleted() && l.SendStatus != "new" && l.SendStatus != "hold"; });
+  return sent ? "sent" : "seated";
+}
+
 Json PartyJson(Call& c, const PartyRecord& p) {
   Json orders = Json::array();
   Cents due = 0;
@@ -200,7 +265,7 @@ Json PartyJson(Call& c, const PartyRecord& p) {
     due += o->Balance;
     orders.push_back({{"SeatTime", o->Created}, {"ReleaseTime", "0001-01-01T00:00:00"}, {"OrderNum", o->Number},
                       {"StaffName", TextOr(o->ServerName)}, {"PartySize", o->Guests},
-                      {"AmountDue", MoneyJson(o->Balance)}, {"OrderStatus", o->Status != "paid" && p.CheckRequested.count(o->ID) ? "check" : o->Status},
+                      {"AmountDue", MoneyJson(o->Balance)}, {"OrderStatus", PartyStatus(p, *o)},
                       {"OrderID", o->ID}});
   }
   return {{"ID", p.ID},          {"Name", TextOr(p.Name)}, {"SeatTime", p.SeatTime},
@@ -384,8 +449,10 @@ std::vector<Order*> StartSplit(Call& c, std::size_t checks) {
   Order& first = c.Current();
   if (first.Status != "open") throw Refusal(400, "Only an open order can be split.");
   if (!first.Payments.empty()) throw Refusal(400, "An order with payments cannot be split.");
+  // Every check of the group names the number of the order it was split from.
   if (!first.GroupID) {
     first.GroupID = first.ID;
+    first.GroupParent = first.Number;
     first.GroupSequence = 1;
   }
   std::vector<Order*> group{&first};
@@ -401,7 +468,7 @@ std::vector<Order*> StartSplit(Call& c, std::size_t checks) {
     o.CustomerID = copy.CustomerID;
     o.CustomerName = copy.CustomerName;
     o.GroupID = copy.GroupID;
-    o.GroupParent = copy.ID;
+    o.GroupParent = copy.GroupParent;
     o.GroupSequence = ++sequence;
     group.push_back(&o);
   }
@@ -1073,17 +1140,9 @@ void AddShiftRoutes(const std::function<void(const char*, const char*, Handler)>
 
 // --- Notifications, online orders, data and terminals -----------------------------------------
 
-void SeedBoard(BackOffice& office) {
-  if (!office.OnlineOrders.empty()) return;
-  const char* platforms[] = {"Web", "Phone app", "Delivery partner"};
-  for (int i = 0; i < 3; ++i) {
-    const std::string id = "ext-" + std::to_string(i + 1);
-    office.OnlineOrders.push_back({{"ID", id}, {"Platform", platforms[i]}, {"OrderNumber", "W" + std::to_string(101 + i)},
-                                   {"OrderType", "pick up"}, {"CustomerName", "Guest " + std::to_string(i + 1)},
-                                   {"ItemCount", i + 1}, {"TotalAmount", MoneyJson(1250 * (i + 1))},
-                                   {"Created", "2024-05-01T12:00:00"}, {"TimeDue", nullptr}});
-    office.OnlineStatus[id] = "new";
-  }
+void SeedNotifications(BackOffice& office) {
+  if (office.NotificationsSeeded) return;
+  office.NotificationsSeeded = true;
   office.Notifications = {
       {{"ID", "n-1"}, {"Title", "Online order"}, {"Description", "New order W101"}, {"Time", "2024-05-01T12:00:00"},
        {"IsRead", false}, {"NotificationType", "ONLINE_ORDER"}, {"OrderID", "ext-1"}},
@@ -1091,27 +1150,100 @@ void SeedBoard(BackOffice& office) {
        {"IsRead", false}, {"NotificationType", "QR_ORDER"}, {"OrderID", nullptr}}};
 }
 
+// The demo's online orders: some on every tab of the board, the first one "ext-1".
+void SeedBoard(Call& c) {
+  if (c.Office.BoardSeeded) return;
+  c.Office.BoardSeeded = true;
+  const auto due = [&](int minutes) { return OptText(c.Book.NowPlusMinutes(minutes).substr(0, 19)); };
+  struct Seed {
+    const char* platform;
+    const char* status;
+    const char* type;
+    OptText timeDue;
+    const char* customer;
+    bool paid;
+  };
+  const Seed seeds[] = {
+      {"VelkPOS", "new", "pickup", std::nullopt, "Mia Chen", true},
+      {"UBER_EATS", "new", "delivery", due(35), "LUCAS MARTIN", true},
+      {"POSTMATES", "new", "delivery", due(50), "Ava Lee", true},
+      {"VelkPOS", "inprogress", "pickup", due(15), "Noah Kim", false},
+      {"UBER_EATS", "inprogress", "delivery", std::nullopt, "Emma Wang", true},
+      {"VelkPOS", "ready", "pickup", std::nullopt, "Liam Park", true},
+      {"VelkPOS", "ready", "pickup", std::nullopt, "Olivia Wu", false},
+      {"VelkPOS", "scheduled", "pickup", due(24 * 60 + 30), "Ethan Lin", true},
+      {"POSTMATES", "scheduled", "delivery", due(2 * 24 * 60), "Sophia Ho", true},
+      {"VelkPOS", "scheduled", "pickup", std::nullopt, "Jacob Yu", false},
+      {"CATERING", "catering", "delivery", due(3 * 24 * 60), "Acme Office", false},
+      {"CATERING", "new", "pickup", due(26 * 60), "City Library", false},
+      {"VelkPOS", "completed", "pickup", std::nullopt, "Lily Tan", true},
+      {"UBER_EATS", "rejected", "delivery", std::nullopt, "Mason Fox", true},
+      {"POSTMATES", "missed", "delivery", std::nullopt, "Chloe Day", true},
+      {"VelkPOS", "void", "pickup", std::nullopt, "Owen Ray", false},
+  };
+  int n = 0;
+  for (const Seed& s : seeds) {
+    ++n;
+    OnlineOrderSpec spec;
+    spec.ID = "ext-" + std::to_string(n);
+    spec.Platform = s.platform;
+    spec.Status = s.status;
+    spec.OrderType = s.type;
+    spec.TimeDue = s.timeDue;
+    spec.CustomerName = s.customer;
+    spec.CustomerPhone = "555-01" + std::to_string(10 + n);
+    if (spec.OrderType == "delivery") spec.CustomerAddress = std::to_string(100 + n) + " Main Street";
+    spec.Paid = s.paid;
+    spec.Payment = s.paid ? "Paid online" : "Pay at pick-up";
+    spec.OrderNumber = "W" + std::to_string(100 + n);
+    spec.Lines = 1 + n % 3;
+    if (spec.Status != "new") spec.ServerName = "Alex";
+    c.Book.AddOnline(spec);
+  }
+}
+
+// One row of the board: the order as the platform lists it, its payment status from its payments.
+Json BoardRow(const OrderBook& book, Order order) {
+  book.Recompute(order);
+  int items = 0;
+  for (const auto& l : order.Lines)
+    if (!l.Deleted()) items += l.Quantity;
+  const auto text = [](const OptText& t) { return t ? Json(*t) : Json(nullptr); };
+  return {{"ID", order.ID},
+          {"Platform", text(order.OriginPlatform)},
+          {"OrderNumber", order.OriginOrderNumber.value_or(order.Number)},
+          {"OrderType", text(order.Type)},
+          {"OrderStatus", order.Status},
+          {"OriginStatus", text(order.OriginStatus)},
+          {"ServerName", text(order.ServerName)},
+          {"CustomerName", text(order.CustomerName)},
+          {"CustomerPhone", text(order.CustomerPhone)},
+          {"RestaurantDelivery", false},
+          {"ItemCount", items},
+          {"TotalAmount", MoneyJson(order.Total)},
+          {"Created", order.Created},
+          {"TimeDue", text(order.TimeDue)}};
+}
+
 // The board's columns by status.
-Json Board(BackOffice& office) {
+Json Board(Call& c) {
   static const std::pair<const char*, const char*> columns[] = {
       {"new", "NewOrders"},           {"inprogress", "InprogressOrders"}, {"ready", "ReadyOrders"},
       {"scheduled", "ScheduledOrders"}, {"catering", "CateringOrders"},   {"completed", "CompletedOrders"},
       {"rejected", "RejectedOrders"}, {"missed", "MissedOrders"},         {"void", "VoidOrders"}};
   Json board = Json::object();
   for (const auto& [status, key] : columns) board[key] = Json::array();
-  for (auto o : office.OnlineOrders) {
-    const std::string& status = office.OnlineStatus[o["ID"].get<std::string>()];
-    o["OriginStatus"] = status;
-    o["OrderStatus"] = status == "completed" ? "paid" : "open";
+  for (const Order* o : c.Book.All()) {
+    if (!OrderBook::IsOnline(*o)) continue;
     for (const auto& [s, key] : columns)
-      if (status == s) board[key].push_back(o);
+      if (o->OriginStatus == s) board[key].push_back(BoardRow(c.Book, *o));
   }
   return board;
 }
 
 void AddBoardAndDataRoutes(const std::function<void(const char*, const char*, Handler)>& add) {
   add("GET", "v2/Notification", [](Call& c) {
-    SeedBoard(c.Office);
+    SeedNotifications(c.Office);
     const bool read = c.Bool("is_read");
     Json list = Json::array();
     for (const auto& n : c.Office.Notifications)
@@ -1119,7 +1251,7 @@ void AddBoardAndDataRoutes(const std::function<void(const char*, const char*, Ha
     return JsonReply(list);
   });
   add("PATCH", "v2/notification/mark-read/{}", [](Call& c) {
-    SeedBoard(c.Office);
+    SeedNotifications(c.Office);
     for (auto& n : c.Office.Notifications)
       if (TextOf(n, "ID") == c.Captures[0]) {
         n["IsRead"] = true;
@@ -1128,24 +1260,26 @@ void AddBoardAndDataRoutes(const std::function<void(const char*, const char*, Ha
     throw Refusal(404, "No such notification.");
   });
   add("GET", "v2/external-order", [](Call& c) {
-    SeedBoard(c.Office);
-    return JsonReply(Board(c.Office));
+    SeedBoard(c);
+    return JsonReply(Board(c));
   });
-  // Status changes act on the online order this terminal holds: the stand-in takes the oldest
-  // one that can still move to the status.
+  // Status changes act on the online order this terminal holds (none held, or not an online
+  // order: 400; an order that cannot move to the status from where it is: 409). Accepting makes
+  // the staff member its server; only a paid order completes.
   struct Change {
     const char* status;
     std::vector<const char*> from;
     std::vector<const char*> keys;
+    bool accepts;
   };
   static const Change changes[] = {
-      {"inprogress", {"new", "scheduled"}, {"duration", "staff"}},
-      {"scheduled", {"new"}, {"duration", "staff"}},
-      {"catering", {"new"}, {"staff"}},
-      {"ready", {"inprogress", "scheduled", "catering"}, {"staff"}},
-      {"completed", {"ready"}, {"staff"}},
-      {"rejected", {"new", "scheduled"}, {"staff", "reason", "explaination"}},
-      {"void", {"inprogress", "ready", "scheduled", "catering"}, {"staff", "reason", "explaination"}},
+      {"inprogress", {"new", "scheduled"}, {"duration", "staff"}, true},
+      {"scheduled", {"new"}, {"duration", "staff"}, true},
+      {"catering", {"new"}, {"staff"}, true},
+      {"ready", {"inprogress", "scheduled", "catering"}, {"staff"}, false},
+      {"completed", {"ready"}, {"staff"}, false},
+      {"rejected", {"new", "scheduled"}, {"staff", "reason", "explaination"}, false},
+      {"void", {"inprogress", "ready", "scheduled", "catering"}, {"staff", "reason", "explaination"}, false},
   };
   for (const auto& ch : changes) {
     const std::string path = std::string("v2/external-order/status/") + ch.status;
@@ -1155,14 +1289,20 @@ void AddBoardAndDataRoutes(const std::function<void(const char*, const char*, Ha
       for (const char* k : ch.keys) Key(b, k);
       if (b.contains("duration") && !b["duration"].is_number_integer())
         throw Refusal(400, "\"duration\" is not a whole number.");
-      SeedBoard(c.Office);
-      for (const auto& o : c.Office.OnlineOrders) {
-        std::string& status = c.Office.OnlineStatus[o["ID"].get<std::string>()];
-        if (std::find(ch.from.begin(), ch.from.end(), status) == ch.from.end()) continue;
-        status = ch.status;
-        return True();
-      }
-      throw Refusal(400, std::string("No online order can be marked ") + ch.status + ".");
+      SeedBoard(c);
+      Order& o = c.Current();
+      if (!OrderBook::IsOnline(o)) throw Refusal(400, "Order " + o.Number + " is not an online order.");
+      const std::string from = o.OriginStatus.value_or("");
+      if (std::find(ch.from.begin(), ch.from.end(), from) == ch.from.end())
+        throw Refusal(409, "Order " + o.Number + " is " + from + " and cannot be marked " + ch.status + ".");
+      c.Book.Recompute(o);
+      if (std::string_view(ch.status) == "completed" && o.Status != "paid")
+        throw Refusal(409, "Order " + o.Number + " is not paid.");
+      if (ch.accepts) o.ServerName = TextKey(b, "staff");
+      if (std::string_view(ch.status) == "void") o.Status = "void";
+      o.OriginStatus = ch.status;
+      o.LastModified = c.Book.Now();
+      return True();
     });
   }
   add("GET", "api/data/invalidate", [](Call& c) {

@@ -64,10 +64,16 @@ struct BackOffice {
   std::map<std::string, Json> Payouts;
   std::map<int, Json> OpenShifts;                 // staff id -> attendance
   std::vector<Json> Notifications;
-  std::vector<Json> OnlineOrders;
-  std::map<std::string, std::string> OnlineStatus;  // external order id -> status
+  bool NotificationsSeeded = false;
+  bool BoardSeeded = false;  // the demo's online orders were added, or a test added its own
   std::map<std::string, std::string> TerminalNames;  // computer name -> display name
   std::set<std::string> Vouchers{"V-100", "V-200"};
+  // What the stored-value tenders may draw, by payment type and card number or customer id (the
+  // cloud stand-in's demo gift card, house account and member); a tender of one not listed is
+  // taken whole. A payment draws the balance down; an exhausted one is refused.
+  std::map<std::pair<std::string, std::string>, Cents> StoredValue{{{"gift card", "6000111122223333"}, 5000},
+                                                                    {{"house account", "cust-ann"}, 37950},
+                                                                    {{"membership", "cust-ann"}, 1500}};
   OptText LastBatchClose, LastCloseOut;
   std::string LastSync = "2024-05-01T06:00:00";
   int Invalidations = 0, FloorInvalidations = 0;

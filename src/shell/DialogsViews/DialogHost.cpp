@@ -93,6 +93,8 @@ VelkDialogBase* DialogHost::Find(const std::string& name) const {
 
 QCoro::Task<DialogAnswer> DialogHost::Present(DialogRequest request) {
   VelkDialogBase* dialog = Find(request.Dialog);
+  // A screen's own dialog (one per page, not shared) comes with its request.
+  if (const auto* own = std::any_cast<QPointer<VelkDialogBase>>(&request.Payload); !dialog && own) dialog = own->data();
   if (!dialog) co_return DialogAnswer::Failure();
   co_return co_await dialog->Run(std::move(request));
 }

@@ -30,8 +30,6 @@ Item {
     Repeater {
         model: host.registeredDialogs
         Loader {
-            // Anchored, not sized: a loaded view that binds its size to its parent would
-            // otherwise size the loader down to nothing.
             anchors.fill: parent
             source: modelData.source
             onLoaded: item.dialog = modelData.dialog

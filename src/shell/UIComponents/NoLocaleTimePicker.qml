@@ -20,7 +20,23 @@ Row {
         height: Theme.touch
         font.pixelSize: Theme.fontBody
         currentIndex: model ? model.indexOf(selectedText) : -1
+        displayText: currentIndex < 0 ? "--" : currentText
         onActivated: (index) => picked(model[index])
+
+        background: Rectangle {
+            radius: Theme.radius
+            color: Theme.colors.SurfaceColor
+            border.color: Theme.colors.BorderColor
+            border.width: box.activeFocus ? 2 : 1
+        }
+        contentItem: Text {
+            leftPadding: 2 * Theme.grid
+            rightPadding: box.indicator.width + Theme.grid
+            text: box.displayText
+            color: box.currentIndex < 0 ? Theme.colors.SecondaryTextColor : Theme.colors.PrimaryTextColor
+            font: box.font
+            verticalAlignment: Text.AlignVCenter
+        }
     }
 
     Part {

@@ -13,6 +13,7 @@
 #include "model/Menu.h"
 #include "model/Modifiers.h"
 #include "model/Staff.h"
+#include "model/core/Culture.h"
 #include "model/utils/DecimalUtil.h"
 #include "model/utils/StringUtil.h"
 
@@ -578,6 +579,15 @@ std::vector<Entry> BuildEntries() {
            return Str(std::string(snap));
          }
          return Str("?");
+       }},
+      {"OnlineOrderStatusClickText",
+       [](const V& v, const V&) {
+         const auto* t = Text(v);
+         if (!t) return Str("");
+         const std::string status = Culture::ToLower(*t);
+         if (status == "new") return Str(Globals::GetTranslatedString(std::string("ViewOrder")));
+         if (status == "inprogress") return Str(Globals::GetTranslatedString(std::string("MarkReady")));
+         return Str("");
        }},
       {"SettlementFormatter",
        [](const V& v, const V&) {

@@ -41,7 +41,8 @@ QString Glyph(const OptString& unicode) {
 
 void RegisterPaymentPages() { PageRegistry::Register(POS_STATE::PAYMENT, QStringLiteral("PaymentPage.qml")); }
 
-PaymentPage::PaymentPage(QObject* parent) : _ViewModelBase(parent), vm_(PaymentViewModel::GetInstance()) {}
+PaymentPage::PaymentPage(QObject* parent)
+    : _ViewModelBase(parent), vm_(PaymentViewModel::GetInstance()), invoiceClosed_(new InvoiceClosed(this)) {}
 
 PaymentPage::~PaymentPage() {
   // Made and left without the main page (a test, or the application ending).
@@ -51,6 +52,8 @@ PaymentPage::~PaymentPage() {
 void PaymentPage::Unsubscribe() {
   if (lanSub_) UDPEventManager::UpdateOrderBroadcast.Unsubscribe(*lanSub_);
   lanSub_.reset();
+  if (paymentStateSub_) StateManager::PaymentStateChangedEvent.Unsubscribe(*paymentStateSub_);
+  paymentStateSub_.reset();
 }
 
 // ---- Entering and leaving -------------------------------------------------------------------
@@ -59,6 +62,7 @@ void PaymentPage::NavigatedTo(const QVariant&) {
   if (!shown_) {
     shown_ = true;
     lanSub_ = ListenWhileShown(this, &PaymentPage::LanUpdateAsync, &PaymentPage::NavigatedFrom);
+    SubscribePaymentState();
   }
   const auto order = OrderManager::CurrentOrder();
   if (order && order->SequenceNumber < 1) {
@@ -97,6 +101,8 @@ QCoro::Task<> PaymentPage::PageReadyAsync() {
 }
 
 QCoro::Task<> PaymentPage::LanUpdateAsync(std::string orderStatus) {
+  const bool idle = co_await CardSaleIdleAsync();
+  if (!idle) co_return;
   if (orderStatus == "open")
     vm_->Reload(nullptr);
   else
@@ -168,6 +174,8 @@ QCoro::Task<> PaymentPage::CheckAndHandleInvoiceClosedAsync() { return CloseInvo
 QCoro::Task<> PaymentPage::SplitSelectionClosedAsync() { return CloseInvoiceAsync(false); }
 
 QCoro::Task<> PaymentPage::CloseInvoiceAsync(bool withReceipts) {
+  const bool idle = co_await CardSaleIdleAsync();
+  if (!idle) co_return;
   const auto order = OrderManager::CurrentOrder();
   if (!order) co_return;
   const std::string status = order->OrderStatus.value_or("");
@@ -180,10 +188,13 @@ QCoro::Task<> PaymentPage::CloseInvoiceAsync(bool withReceipts) {
     PrintFinalReceipts();
   }
   CommunicationPrinter::WritePoleDisplay("Change " + DecimalUtil::ToMoney(order->ChangeAmount()), std::string("Thank you!"));
+  invoiceClosed_->LoadOrder(order);
   DialogRequest request;
   request.Dialog = InvoiceClosedDialog;
   request.Args["OrderID"] = order->ID.value_or("");
-  co_await DialogManager::Show(std::move(request));
+  request.Payload = QPointer<VelkDialogBase>(invoiceClosed_);
+  const DialogAnswer closed = co_await DialogManager::Show(std::move(request));
+  (void)closed;  // how it was closed does not matter
   if (withReceipts) co_await StateManager::BlockUI(false, wait);
   // The next open order of the split group, in list order, or the end of this order.
   std::shared_ptr<SimpleOrderDTO> next;

@@ -13,12 +13,14 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
 #include "model/core/Decimal.h"
 #include "model/core/Event.h"
 #include "shell/ViewModelBase.h"
+#include "views/payment/InvoiceClosed.h"
 #include "views/payment/PaymentViewModel.h"
 
 namespace velk {
@@ -32,6 +34,7 @@ class PaymentPage : public _ViewModelBase {
   Q_PROPERTY(velk::PaymentViewModel* viewModel READ viewModel CONSTANT)
   Q_PROPERTY(QVariantList paymentTypes READ paymentTypes NOTIFY paymentTypesChanged)
   Q_PROPERTY(QString paymentFrame READ paymentFrame NOTIFY paymentFrameChanged)
+  Q_PROPERTY(velk::InvoiceClosed* invoiceClosedDialog READ invoiceClosedDialog CONSTANT)
 
  public:
   // The message shown when the page is entered without an order.
@@ -66,6 +69,20 @@ class PaymentPage : public _ViewModelBase {
   // The card tender (the payment-type button CreditCard).
   QCoro::Task<> CreditAsync();
 
+  // ---- The payment-type buttons. While a sub-view is shown, card, gift card, house account,
+  // membership, comp, custom and Citcon only close it; EBT, voucher, coupon and certificate ask
+  // their permission and show their sub-view; other types do nothing.
+  QCoro::Task<> DoPayment(PaymentTypeID type);
+  // The stored-value tenders run under the busy overlay, their cloud look-up on a worker.
+  QCoro::Task<> GiftAsync();
+  QCoro::Task<> HouseAccountAsync();
+  QCoro::Task<> LoyaltyAsync();
+  QCoro::Task<> CompAsync();
+  QCoro::Task<> CustomAsync();
+  // The sub-view file shown for a payment state ("EBTView.qml"); empty for MAIN.
+  static QString SubViewOf(PAYMENT_STATE state);
+  Q_INVOKABLE void doPayment(int typeId);
+
   // ---- Split group: split this order (all its lines sent), combine the group (no order of it
   // paid in any part), print every order's check.
   QCoro::Task<> SplitCheckAsync();
@@ -80,6 +97,12 @@ class PaymentPage : public _ViewModelBase {
   // The same for a split order selected in the list: no overlay and no receipts.
   QCoro::Task<> SplitSelectionClosedAsync();
   void PrintFinalReceipts();
+  InvoiceClosed* invoiceClosedDialog() const { return invoiceClosed_; }
+
+  // ---- The deposit button (no deposit on a table's order, nor a second one) and the split
+  // group's list (an order picked there becomes the selected split order).
+  void Deposit_Click();
+  QCoro::Task<> ShowOverviewDialogAsync();
 
   // ---- QML.
   Q_INVOKABLE void navigatedTo(const QVariant& parameter);
@@ -95,6 +118,8 @@ class PaymentPage : public _ViewModelBase {
   Q_INVOKABLE void splitCheck();
   Q_INVOKABLE void combineCheck();
   Q_INVOKABLE void printAllChecks();
+  Q_INVOKABLE void deposit();
+  Q_INVOKABLE void showOverviewDialog();
 
  Q_SIGNALS:
   void paymentTypesChanged();
@@ -104,12 +129,32 @@ class PaymentPage : public _ViewModelBase {
   void Unsubscribe();
   QCoro::Task<> PayCashAsync(std::optional<Decimal> amount);
   QCoro::Task<> CloseInvoiceAsync(bool withReceipts);
+  // Payment-type buttons and the sub-view frame.
+  bool CloseFrameIfOpen();
+  void SubscribePaymentState();
+  QCoro::Task<> PaymentStateChangedAsync(PAYMENT_STATE state);
+  std::optional<SubscriptionId> paymentStateSub_;
 
   PaymentViewModel* vm_;
+  InvoiceClosed* invoiceClosed_;  // the page's own, reused for every settled order
   QVariantList paymentTypes_;
   QString paymentFrame_;
   bool shown_ = false;
   std::optional<SubscriptionId> lanSub_;
+
+  // ---- Card tender (PaymentCard.cpp).
+ public:
+  // Taps on the card button this soon after the last accepted one are ignored.
+  static constexpr std::chrono::seconds CardCooldown{2};
+  // Lets the next card tap through at once (tests).
+  void ExpireCardCooldown() { cooldown_ = std::chrono::steady_clock::now() - 2 * CardCooldown; }
+
+ private:
+  // Resumes once no card sale runs (true), or when the page goes first (false): LAN updates and
+  // closing checks wait for the sale at the terminal to end.
+  QCoro::Task<bool> CardSaleIdleAsync();
+
+  std::chrono::steady_clock::time_point cooldown_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace velk

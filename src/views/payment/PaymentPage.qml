@@ -118,6 +118,11 @@ Rectangle {
                     }
                 }
             }
+            KeptCardSaleLine {
+                objectName: "keptCardSaleLine"
+                width: parent.width
+                text: page.vm.KeptCardSaleText
+            }
             Item {
                 width: parent.width
                 height: 32
@@ -242,6 +247,7 @@ Rectangle {
                     width: (typeColumn.width - Theme.grid) / 2
                     glyph: modelData.glyph
                     text: modelData.name
+                    onClicked: ctrl.doPayment(modelData.typeId)
                 }
             }
         }
@@ -266,6 +272,19 @@ Rectangle {
                 text: Tr.text("PaymentPrintAllText/Text", Tr.revision)
                 onClicked: ctrl.printAllChecks()
             }
+            VelkButton {
+                objectName: "splitListButton"
+                kind: "secondary"
+                visible: page.vm.SplitOrderList.length > 0
+                text: Tr.text("PaymentSplitListText/Text", Tr.revision)
+                onClicked: ctrl.showOverviewDialog()
+            }
+            VelkButton {
+                objectName: "depositButton"
+                kind: "secondary"
+                text: Tr.text("PaymentDepositText/Text", Tr.revision)
+                onClicked: ctrl.deposit()
+            }
         }
         Text {
             visible: page.vm.SplitOrderList.length > 0
@@ -287,4 +306,31 @@ Rectangle {
             }
         }
     }
+
+    // ---- The payment frame: the sub-view of the payment state over the middle and right
+    // columns; the sub-view gets the shared view model.
+    Rectangle {
+        id: paymentFrame
+        objectName: "paymentFrame"
+        visible: ctrl.paymentFrame.length > 0
+        anchors.left: orderPanel.right
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        color: Theme.colors.ThemeBackgroundColor
+        MouseArea { anchors.fill: parent }  // taps stay off the columns beneath
+        Loader {
+            objectName: "paymentFrameLoader"
+            anchors.fill: parent
+            anchors.margins: 2 * page.gap
+            source: ctrl.paymentFrame
+            onLoaded: {
+                if (item && item.hasOwnProperty("viewModel"))
+                    item.viewModel = page.vm
+            }
+        }
+    }
+
+    // The page's own dialog for a settled order, above everything of the page.
+    InvoiceClosed { dialog: ctrl.invoiceClosedDialog }
 }

@@ -57,6 +57,7 @@ std::shared_ptr<Order> PaymentViewModel::CurrentOrder() const { return OrderMana
 void PaymentViewModel::SetCurrentOrder(std::shared_ptr<Order> order) {
   if (!order) return;
   OrderManager::SetCurrentOrder(order);
+  ReadCardSaleJournal(order);
   Q_EMIT CurrentOrderChanged();
   UpdateAmountDue();
   Q_EMIT CashDiscountValueChanged();

@@ -8,11 +8,14 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoroTask>
+
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "model/CreditTransactions.h"
 #include "model/OnlineOrders.h"
 #include "model/Order.h"
 #include "model/core/Decimal.h"
@@ -62,6 +65,21 @@ class PaymentViewModel : public _ViewModelBase {
   void FinalizePayment(std::shared_ptr<Order> order);
   // Cash of the keypad amount.
   void MakeCashPayment();
+  // ---- The other tenders, each ending in FinalizePayment of the server's answer. A gift card
+  // and Citcon pay the keypad amount cut to the amount due; the others the keypad amount itself.
+  // Without a card number or customer id nothing is posted (the member's tender says so).
+  void MakeGCPayment(const std::string& cardNumber);
+  void MakeHouseAccountPayment(const std::string& customerID);
+  void MakeCustomerPayment(const std::string& customerID);
+  void MakeCompPayment(const std::string& note);
+  void MakeCustomPayment(const std::string& name);
+  void MakeCitconPayment();
+  // The smaller of the keypad amount and the amount due.
+  Decimal InputCutToAmountDue() const;
+  // A sub-view's way back to the page (MAIN) or to another sub-view.
+  Q_INVOKABLE void setPaymentState(int state);
+  // Records the deposit the order is to receive and reloads the order; false when refused.
+  bool MakeDeposit(const Decimal& deposit);
   bool IsDinein() const { return isDinein_; }
   std::string OrderTypeName() const;
   OrderTreeView& OrderView() { return *tree_; }
@@ -130,6 +148,56 @@ class PaymentViewModel : public _ViewModelBase {
   std::vector<Decimal> quickPay_;
   std::string selectedOrderID_;
   ScopedSubscription<const void*, const std::shared_ptr<Order>&> orderChanged_;
+
+  // ---- Card tender (PaymentViewModelCard.cpp). A sale leaves its trace in the card-sale
+  // journal before the terminal is asked, so that neither a lost answer, a payment the order
+  // server did not take, nor a restart charges a card twice or forgets an approved sale. The
+  // terminal is called on a worker; the page stays responsive under the busy overlay.
+  Q_PROPERTY(QString KeptCardSaleText READ KeptCardSaleText NOTIFY KeptCardSaleChanged)
+
+ public:
+  // The card tender for the keypad amount, cut to the amount due. While an approved sale of this
+  // order is kept, records that sale instead and never sells.
+  QCoro::Task<> MakeCCPayment();
+  // One sale at the terminal (amount with the surcharge, of which `tip` is the tip); the
+  // approved or declined answer, the look-up's record, or none.
+  QCoro::Task<std::shared_ptr<TransactionResponse>> ChargeCardAsync(Decimal amount, Decimal tip);
+  bool IsCCTerminalEnabled() const;
+  // The card surcharge on `amount` (the payment without its tip).
+  Decimal GetCCSurchargeValue(const Decimal& amount) const;
+  // Posts a card record; the answer is finalised and returned (none: not recorded).
+  std::shared_ptr<Order> CompleteCCPayment(const CreditTransactionNew& transaction);
+  // The current order's approved sale that the order server has not recorded yet; none.
+  const std::shared_ptr<CreditTransactionNew>& KeptCardSale() const { return keptCardSale_; }
+  bool CardSaleRunning() const { return cardSaleRunning_; }
+  // Resumes once no card sale runs (true), or when `owner` goes away first (false).
+  QCoro::Task<bool> CardSaleIdleAsync(const QObject* owner);
+  QString KeptCardSaleText() const;
+
+ Q_SIGNALS:
+  void KeptCardSaleChanged();
+  void CardSaleRunningChanged();
+
+ private:
+  struct CardCharge {
+    std::shared_ptr<TransactionResponse> Response;
+    bool Declined = false;  // the terminal answered: no sale
+  };
+  class CardSaleScope;
+  // Takes the journal's entry of `order` over: a kept reference becomes the next sale's
+  // reference, a kept record is shown; an entry whose payment the order lists is dropped.
+  void ReadCardSaleJournal(const std::shared_ptr<Order>& order);
+  QCoro::Task<CardCharge> ChargeCardOnWorkerAsync(Decimal amount, Decimal tip);
+  // The terminal's record of the sale under `reference`; none when it has none.
+  QCoro::Task<std::shared_ptr<TransactionResponse>> LookUpSaleAsync(std::string reference, bool* failed);
+  QCoro::Task<> RecordApprovedSaleAsync(std::string orderID, TransactionResponse response, Decimal surcharge);
+  // Posts the kept sale until the order server has it or the staff member gives up.
+  QCoro::Task<> RecordKeptSaleAsync(std::string orderID, bool readFirst);
+  bool TryRecordKeptSale(const std::string& orderID, bool readFirst);
+  void SetKeptCardSale(std::shared_ptr<CreditTransactionNew> sale);
+
+  bool cardSaleRunning_ = false;
+  std::shared_ptr<CreditTransactionNew> keptCardSale_;
 };
 
 }  // namespace velk
