@@ -660,6 +660,28 @@ TEST_F(FloorPlanPageTest, CombiningPartiesAndSwitchingTables) {
   }
 }
 
+TEST_F(FloorPlanPageTest, CombiningChecksJoinsEachSplitGroupOfTheParty) {
+  const std::string id = Seat("T7");
+  ASSERT_TRUE(CO::LockOrder(id));
+  const auto checks = CO::SplitEvenly(3);
+  ASSERT_TRUE(checks);
+  ASSERT_EQ(checks->size(), 3u);
+  OrderManager::SetCurrentOrder(nullptr);
+  const std::string party = PartyOf("T7");
+  // The checks sit with the party, which is the table's only one.
+  ASSERT_EQ(CO::GetTableParties("T7").size(), 1u);
+  ASSERT_EQ(CO::GetOrdersInParty(party).size(), 3u);
+  ScopedPresenter presenter;
+  presenter->Then(Action(ActionType::Combine));
+  Server().ClearRequests();
+  Run(page->ShowPartyPreviewAsync("T7", party));
+  EXPECT_EQ(Count("POST /v2/Order/combine"), 1);
+  int open = 0;
+  for (const auto& o : CO::GetOrdersInParty(party)) open += o->OrderStatus != "combined";
+  EXPECT_EQ(open, 1);
+  EXPECT_FALSE(Server().LockedOrder(PosID));
+}
+
 TEST_F(FloorPlanPageTest, PrintingAPartysChecksSkipsPaidOrdersAndOrdersHeldElsewhere) {
   const std::string open = Seat("BAR2");
   const std::string paid = Seat("BAR2");

@@ -221,6 +221,17 @@ void SeatParties(Call& c) {
       return std::find(p.second.Orders.begin(), p.second.Orders.end(), o->ID) != p.second.Orders.end();
     });
     if (seated) continue;
+    // A split check sits with the party of the other checks of its group.
+    auto parent = o->GroupID ? std::find_if(parties.begin(), parties.end(), [&](const auto& p) {
+      return std::any_of(p.second.Orders.begin(), p.second.Orders.end(), [&](const std::string& id) {
+        const Order* other = c.Book.Find(id);
+        return other && other->GroupID == o->GroupID;
+      });
+    }) : parties.end();
+    if (parent != parties.end()) {
+      parent->second.Orders.push_back(o->ID);
+      continue;
+    }
     PartyRecord party;
     party.ID = c.Book.NewID();
     party.Tables = {*o->TableName};
@@ -473,8 +484,10 @@ std::vector<Order*> StartSplit(Call& c, std::size_t checks) {
     group.push_back(&o);
   }
   group[0] = &c.Book.Get(copy.ID);
+  // Seating the parties first puts the new checks with the parent's party already.
   if (PartyRecord* p = PartyOf(c, copy.ID))
-    for (std::size_t i = 1; i < group.size(); ++i) p->Orders.push_back(group[i]->ID);
+    for (std::size_t i = 1; i < group.size(); ++i)
+      if (std::find(p->Orders.begin(), p->Orders.end(), group[i]->ID) == p->Orders.end()) p->Orders.push_back(group[i]->ID);
   return group;
 }
 
