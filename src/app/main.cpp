@@ -12,6 +12,8 @@
 #include "views/payment/PaymentPage.h"
 #include "views/display/CustomerFacingDisplay.h"
 #include "views/payment/PaymentDialogs.h"
+#include "views/floor/FloorDialogs.h"
+#include "views/floor/FloorPlan.h"
 #include "views/pickers/PickerDialogs.h"
 #include "views/online/OnlineOrderPage.h"
 
@@ -29,6 +31,8 @@ int main(int argc, char** argv) {
   velk::RegisterPaymentPages();
   velk::RegisterDisplayPages();
   velk::RegisterPaymentDialogs();
+  velk::RegisterFloorPlanPages();
+  velk::RegisterFloorDialogs();
   velk::RegisterPickerDialogs();
   velk::RegisterOnlineOrderPages();
   velk::RegisterOrderDialogs();

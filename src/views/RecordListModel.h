@@ -103,6 +103,23 @@ class RecordListModel final : public GetterRolesModel<T> {
     Q_EMIT this->countChanged();
   }
   void Clear() { Reset({}); }
+  // Replaces every row. With as many rows as before the rows stay (views keep their delegates)
+  // and only those whose record differs from the one before (by `same`, when given) are read
+  // again; otherwise as Reset.
+  void Replace(std::vector<Ptr> items, const std::function<bool(const T&, const T&)>& same = {}) {
+    if (items.size() != items_.size() || items.empty()) {
+      Reset(std::move(items));
+      return;
+    }
+    std::vector<bool> changed(items.size(), true);
+    if (same)
+      for (std::size_t i = 0; i < items.size(); ++i) changed[i] = !same(*items_[i], *items[i]);
+    watches_.clear();  // before the records they watch go
+    items_ = std::move(items);
+    for (const auto& item : items_) watches_.push_back(WatchRow(*item));
+    for (int i = 0; i < count(); ++i)
+      if (changed[std::size_t(i)]) Q_EMIT dataChanged(index(i), index(i));
+  }
   // Replaces every row in one step.
   void Reset(std::vector<Ptr> items) {
     beginResetModel();

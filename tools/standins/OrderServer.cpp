@@ -202,9 +202,11 @@ const std::vector<Route>& Routes() {
       if (ids.empty()) throw Refusal(400, "No orders to combine.");
       for (const auto& id : ids)
         if (!c.Book.Get(id).Payments.empty()) throw Refusal(400, "An order holding payments cannot be combined.");
-      Order& target = c.Book.Get(ids.front());
-      std::string combined;
-      for (std::size_t i = 1; i < ids.size(); ++i) {
+      // The orders go into the one this terminal holds, else into the first listed.
+      const OptText held = c.Book.LockedOrder(c.PosID);
+      Order& target = c.Book.Get(held.value_or(ids.front()));
+      std::string combined = target.CombinedOrders.value_or("");
+      for (std::size_t i = 0; i < ids.size(); ++i) {
         Order& other = c.Book.Get(ids[i]);
         if (&other == &target) continue;
         for (auto& l : other.Lines) target.Lines.push_back(l);
@@ -254,6 +256,7 @@ const std::vector<Route>& Routes() {
     });
     add("POST", "api/Order/void", [](Call& c) {
       Order& o = c.Book.Get(c.Required("order_id").value_or(""));
+      if (o.Status == "void") throw Refusal(400, "Order " + o.Number + " is void already.");
       o.VoidedBy = c.Required("void_by");
       o.VoidReason = c.Required("void_reason");
       o.AuthorizedVoid = c.Required("authorized_by");
@@ -544,6 +547,15 @@ std::string OrderServer::CreateOrder(const std::string& posID, const std::string
   return book_.Create(posID, orderType, std::nullopt).ID;
 }
 
+std::string OrderServer::CreateTableOrder(const std::string& posID, const std::string& tableName, int guests,
+                                          const std::string& server) {
+  std::lock_guard lock(mutex_);
+  Order& o = book_.Create(posID, std::string("stay"), server);
+  o.TableName = tableName;
+  o.Guests = guests;
+  return o.ID;
+}
+
 void OrderServer::Unlock(const std::string& posID) {
   std::lock_guard lock(mutex_);
   book_.Unlock(posID);
@@ -590,5 +602,18 @@ void OrderServer::LockFor(const std::string& posID, const std::string& orderID) 
 }
 
 const std::string& OrderServer::BranchText() const { return book_.Catalog().Text(); }
+
+void OrderServer::SetQROrder(const std::string& tableName, bool waiting) {
+  std::lock_guard lock(mutex_);
+  if (waiting)
+    office_.QROrderTables.insert(tableName);
+  else
+    office_.QROrderTables.erase(tableName);
+}
+
+void OrderServer::SetSavedFloorSource(std::function<std::string()> source) {
+  std::lock_guard lock(mutex_);
+  office_.SavedFloorSource = std::move(source);
+}
 
 }  // namespace velk::standins

@@ -5,6 +5,7 @@
 // checks, keeps card orders (locked per terminal), card transactions and batches, payouts,
 // close-outs, staff shifts, notifications and the online-order board. Request bodies are read with the keys the real server expects (camel
 // case); a body that lacks one is refused with 400.
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ class OrderServer : public StandinServer {
   std::optional<std::string> LockHolder(const std::string& orderID) const;
   // A new order of that type, created and locked as terminal `posID` would; its id.
   std::string CreateOrder(const std::string& posID, const std::string& orderType);
+  // A dine-in ("stay") order at a table for that many guests and that server, created and
+  // locked as terminal `posID` would; its id.
+  std::string CreateTableOrder(const std::string& posID, const std::string& tableName, int guests,
+                               const std::string& server);
   // Releases whatever order terminal `posID` holds.
   void Unlock(const std::string& posID);
   // Adds a line of a menu item to an order (seat 1); the line's id.
@@ -48,6 +53,10 @@ class OrderServer : public StandinServer {
   // or customer id may draw from now on.
   void SetStoredValue(const std::string& paymentType, const std::string& id, Cents balance);
   const std::string& BranchText() const;
+  // Floors: a QR-code order waiting at a table (or not), and where the cloud's saved floor
+  // sections come from (read at each floor invalidation; the cloud stand-in in-process).
+  void SetQROrder(const std::string& tableName, bool waiting);
+  void SetSavedFloorSource(std::function<std::string()> source);
 
  protected:
   Reply Handle(const RecordedRequest& request) override;

@@ -1,7 +1,10 @@
 // The order-server stand-in beyond the order itself: tenders, parties and tables, split checks,
 // card orders, card transactions and batches, payouts, reports, staff shifts, notifications,
 // the online-order board, terminals and the invalidate requests.
+#include <chrono>
+#include <cstdio>
 #include <functional>
+#include <optional>
 #include <map>
 #include <numeric>
 
@@ -209,7 +212,15 @@ void AddTenderRoutes(const std::function<void(const char*, const char*, Handler)
 
 // --- Floors, tables and parties ---------------------------------------------------------------
 
-const Json& Floors(Call& c) { return c.Book.Catalog().List("FloorSections"); }
+// The branch's floors, each replaced by the cloud's saved section of the same id when the
+// floor data was invalidated since.
+Json Floors(Call& c) {
+  Json floors = c.Book.Catalog().List("FloorSections");
+  for (auto& floor : floors)
+    for (const auto& saved : c.Office.SavedFloors)
+      if (saved.value("ID", std::string()) == floor.value("ID", std::string())) floor = saved;
+  return floors;
+}
 
 std::vector<std::string> TableNames(Call& c) {
   std::vector<std::string> names;
@@ -234,6 +245,17 @@ void SeatParties(Call& c) {
       return std::find(p.second.Orders.begin(), p.second.Orders.end(), o->ID) != p.second.Orders.end();
     });
     if (seated) continue;
+    // A split check sits with the party of the other checks of its group.
+    auto parent = o->GroupID ? std::find_if(parties.begin(), parties.end(), [&](const auto& p) {
+      return std::any_of(p.second.Orders.begin(), p.second.Orders.end(), [&](const std::string& id) {
+        const Order* other = c.Book.Find(id);
+        return other && other->GroupID == o->GroupID;
+      });
+    }) : parties.end();
+    if (parent != parties.end()) {
+      parent->second.Orders.push_back(o->ID);
+      continue;
+    }
     PartyRecord party;
     party.ID = c.Book.NewID();
     party.Tables = {*o->TableName};
@@ -262,7 +284,7 @@ PartyRecord* PartyOf(Call& c, const std::string& orderID) {
 // "sent", "check" once the check was asked for, "paid" when settled.
 std::string PartyStatus(const PartyRecord& p, const Order& o) {
   if (o.Status != "open" && o.Status != "deposit") return o.Status;
-  if (p.CheckRequested) return "check";
+  if (p.CheckRequested.count(o.ID)) return "check";
   const bool sent = std::any_of(o.Lines.begin(), o.Lines.end(),
                                 [](const Line& l) { return !l.Deleted() && l.SendStatus != "new" && l.SendStatus != "hold"; });
   return sent ? "sent" : "seated";
@@ -298,6 +320,72 @@ Reply OrderList(Call& c, const std::vector<std::string>& ids) {
   return JsonReply(list);
 }
 
+// Whole minutes from one local time text ("yyyy-MM-ddTHH:mm:ss...") to another; 0 for a text
+// that is not one.
+int MinutesBetween(const std::string& from, const std::string& to) {
+  auto minutes = [](const std::string& t) -> std::optional<int64_t> {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+    if (std::sscanf(t.c_str(), "%d-%d-%dT%d:%d", &y, &mo, &d, &h, &mi) != 5) return std::nullopt;
+    const auto days = std::chrono::sys_days(std::chrono::year(y) / mo / d).time_since_epoch().count();
+    return int64_t(days) * 1440 + h * 60 + mi;
+  };
+  const auto a = minutes(from), b = minutes(to);
+  return a && b && *b > *a ? int(*b - *a) : 0;
+}
+
+// A table's state from the parties seated at it: available, seated (nothing sent yet), sent,
+// check (asked for), paid (every order paid) or share (two parties or more), with the guests,
+// the first order's server and number, the total, the seat time and the minutes since.
+void TableState(Call& c, Json& table) {
+  SeatParties(c);
+  const std::string name = table.value("Name", std::string());
+  std::vector<const PartyRecord*> here;
+  for (const auto& [id, p] : c.Office.Parties)
+    if (std::find(p.Tables.begin(), p.Tables.end(), name) != p.Tables.end()) here.push_back(&p);
+  table["HasQROrder"] = c.Office.QROrderTables.count(name) > 0;
+  table["TableStatus"] = "available";
+  table["Guests"] = 0;
+  table["OrderTotal"] = 0;
+  table["Server"] = nullptr;
+  table["OrderNumber"] = nullptr;
+  table["SeatTime"] = "0001-01-01T00:00:00";
+  table["Duration"] = 0;
+  if (here.empty()) return;
+  int guests = 0;
+  Cents total = 0;
+  bool allPaid = true, anySent = false, anyCheck = false, any = false;
+  const Order* first = nullptr;
+  for (const PartyRecord* p : here) {
+    guests += p->Size;
+    for (const auto& id : p->Orders) {
+      Order* o = c.Book.Find(id);
+      if (!o || o->Status == "void" || o->Status == "combined") continue;
+      c.Book.Recompute(*o);
+      any = true;
+      if (!first) first = o;
+      total += o->Total;
+      if (o->Status != "paid") allPaid = false;
+      if (o->Status != "paid" && p->CheckRequested.count(o->ID)) anyCheck = true;
+      for (const auto& l : o->Lines)
+        if (!l.Deleted() && l.SendStatus != "new") anySent = true;
+    }
+  }
+  const char* status = here.size() >= 2 ? "share"
+                       : any && allPaid ? "paid"
+                       : anyCheck       ? "check"
+                       : anySent        ? "sent"
+                                        : "seated";
+  table["TableStatus"] = status;
+  table["Guests"] = guests;
+  table["OrderTotal"] = MoneyJson(total);
+  if (first) {
+    table["Server"] = TextOr(first->ServerName);
+    table["OrderNumber"] = first->Number;
+  }
+  table["SeatTime"] = here.front()->SeatTime;
+  table["Duration"] = MinutesBetween(here.front()->SeatTime, c.Book.Now());
+}
+
 void AddPartyRoutes(const std::function<void(const char*, const char*, Handler)>& add) {
   add("GET", "api/Floor/tables", [](Call& c) { return JsonReply(TableNames(c)); });
   add("GET", "api/Floor/has-table/{}", [](Call& c) {
@@ -305,8 +393,12 @@ void AddPartyRoutes(const std::function<void(const char*, const char*, Handler)>
     return True();
   });
   add("GET", "api/Floor/{}", [](Call& c) {
-    for (const auto& floor : Floors(c))
-      if (floor.value("ID", std::string()) == c.Captures[0]) return JsonReply(floor);
+    for (auto& floor : Floors(c))
+      if (floor.value("ID", std::string()) == c.Captures[0]) {
+        if (floor.contains("TableList") && floor["TableList"].is_array())
+          for (auto& table : floor["TableList"]) TableState(c, table);
+        return JsonReply(floor);
+      }
     return Reply::Json("");
   });
   add("GET", "v2/Party", [](Call& c) {
@@ -346,7 +438,7 @@ void AddPartyRoutes(const std::function<void(const char*, const char*, Handler)>
   add("POST", "v2/party/check-requested", [](Call& c) {
     PartyRecord* p = PartyOf(c, c.Current().ID);
     if (!p) throw Refusal(400, "The order is not seated at a table.");
-    p->CheckRequested = true;
+    p->CheckRequested.insert(c.Current().ID);
     return True();
   });
   add("POST", "v2/party/combine", [](Call& c) {
@@ -416,8 +508,10 @@ std::vector<Order*> StartSplit(Call& c, std::size_t checks) {
     group.push_back(&o);
   }
   group[0] = &c.Book.Get(copy.ID);
+  // Seating the parties first puts the new checks with the parent's party already.
   if (PartyRecord* p = PartyOf(c, copy.ID))
-    for (std::size_t i = 1; i < group.size(); ++i) p->Orders.push_back(group[i]->ID);
+    for (std::size_t i = 1; i < group.size(); ++i)
+      if (std::find(p->Orders.begin(), p->Orders.end(), group[i]->ID) == p->Orders.end()) p->Orders.push_back(group[i]->ID);
   return group;
 }
 
@@ -1261,6 +1355,12 @@ void AddBoardAndDataRoutes(const std::function<void(const char*, const char*, Ha
   });
   add("GET", "v2/data/invalidate/floor", [](Call& c) {
     ++c.Office.FloorInvalidations;
+    if (c.Office.SavedFloorSource) {
+      const Json saved = Json::parse(c.Office.SavedFloorSource(), nullptr, false);
+      c.Office.SavedFloors.clear();
+      if (saved.is_array())
+        for (const auto& floor : saved) c.Office.SavedFloors.push_back(floor);
+    }
     return True();
   });
   add("GET", "api/Data/terminals", [](Call& c) {

@@ -24,7 +24,7 @@ struct PartyRecord {
   std::vector<std::string> Orders;  // order ids
   std::string SeatTime;
   int Size = 0;
-  bool CheckRequested = false;
+  std::set<std::string> CheckRequested;  // orders whose check was asked for
 };
 
 struct CardDetail {
@@ -79,6 +79,12 @@ struct BackOffice {
   OptText LastBatchClose, LastCloseOut;
   std::string LastSync = "2024-05-01T06:00:00";
   int Invalidations = 0, FloorInvalidations = 0;
+  // Floors: the tables where a QR-code order waits, where the cloud's saved floor sections come
+  // from (a JSON array's text), and the sections taken from there at the last floor
+  // invalidation (they replace the branch data's floor of the same id).
+  std::set<std::string> QROrderTables;
+  std::function<std::string()> SavedFloorSource;
+  std::vector<Json> SavedFloors;
 };
 
 inline bool SameWord(std::string_view a, std::string_view b) {

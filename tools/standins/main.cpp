@@ -107,6 +107,9 @@ int main(int argc, char** argv) {
         return 1;
       }
       std::printf("cloud stand-in on %s (log in as demo / demo)\n", cloud->BaseUrl().c_str());
+      // A floor the editor saved to the cloud is what the order server serves after the floor
+      // data is invalidated.
+      orders.SetSavedFloorSource([c = cloud.get()] { return c->Collection("floorSections"); });
     }
     // The map service for address suggestions, on this machine only; its key is the demo
     // branch's.

@@ -1,0 +1,170 @@
+// The floor plan's edit mode (moving, resizing, turning, duplicating, renaming, retyping and
+// deleting tables, and publishing the floor) and the page's QML entry points.
+#include <algorithm>
+
+#include "data/BranchData.h"
+#include "model/Globals.h"
+#include "services/CommunicationOrder.h"
+#include "shell/core/DialogManager.h"
+#include "shell/core/Launch.h"
+#include "shell/core/StateManager.h"
+#include "views/floor/FloorPlan.h"
+
+namespace velk {
+namespace {
+
+void Start(QCoro::Task<> task) {
+  Guarded([&] { Launch(std::move(task)); });
+}
+
+}  // namespace
+
+QCoro::Task<> FloorPlan::ToggleEdit() {
+  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::EditTable);
+  if (!allowed) co_return;
+  vm_->SetEdit(true);
+  // Editing starts from the server's floor as it stands.
+  vm_->ReloadFloor(std::nullopt, true);
+}
+
+QCoro::Task<> FloorPlan::EditSave() {
+  co_await StateManager::BlockUI(true, std::string("Publishing to server"));
+  const bool saved = co_await vm_->SaveFloor();
+  (void)saved;
+  co_await StateManager::BlockUI(false, std::string("Please Wait"));
+}
+
+void FloorPlan::EditCancel() {
+  vm_->SetEdit(false);
+  vm_->ReloadFloor();
+}
+
+void FloorPlan::FlipTable() {
+  if (!vm_->TryFlipTable()) StateManager::InfoToastEvent(Globals::GetTranslatedString("NotEnoughSpace"));
+}
+
+QCoro::Task<> FloorPlan::RenameTable() {
+  const auto table = vm_->ActiveTable();
+  if (!table || !table->IsAvailable()) co_return;
+  const DialogResponse answer = co_await DialogManager::PromptNoKeypadInputDialog(
+      std::string("Table Name"), std::string("New table name"), table->Name, std::nullopt);
+  if (answer.Result != DiagResult::Primary) co_return;
+  const auto* text = std::any_cast<std::string>(&answer.Data);
+  if (!text || text->empty()) co_return;
+  const std::string name = *text;
+  const auto& tables = vm_->Tables();
+  const bool onCanvas = std::any_of(tables.begin(), tables.end(), [&](const auto& t) { return t->Name == name; });
+  if (onCanvas || CommunicationOrder::HasTable(name)) {
+    StateManager::InfoToastEvent(Globals::GetTranslatedString("NameInUse"));
+    co_return;
+  }
+  table->UpdateName(name);
+  vm_->SetActiveTable(table);
+}
+
+QCoro::Task<> FloorPlan::ChangeTableType() {
+  const auto table = vm_->ActiveTable();
+  if (!table || !table->IsAvailable()) co_return;
+  std::vector<std::string> names;
+  for (const auto& n : BranchData::GetTableTypes())
+    if (n) names.push_back(*n);
+  const OptString chosen = co_await DialogManager::PromptSelectionDialog(names, std::string("Table Type"));
+  if (!chosen || chosen->empty()) co_return;
+  const OptString id = BranchData::GetTableTypeID(*chosen);
+  if (!id || id->empty()) co_return;
+  table->UpdateType(id);
+  vm_->SetActiveTable(table);
+}
+
+void FloorPlan::DragStarted(const std::string& tableID) {
+  if (!vm_->IsEdit()) return;
+  auto table = vm_->FindTable(tableID);
+  if (!table) return;
+  vm_->SetActiveTable(table);
+  saveX_ = table->X;
+  saveY_ = table->Y;
+}
+
+void FloorPlan::DragMoved(double dx, double dy) {
+  const auto& t = vm_->ActiveTable();
+  if (!vm_->IsEdit() || !t) return;
+  vm_->UpdateTableLocation(t->X + dx, t->Y + dy);
+}
+
+void FloorPlan::DragEnded() {
+  // Dropped onto another object: back to where the drag started.
+  if (vm_->IsEdit() && vm_->IsCollision()) vm_->UpdateTableLocation(saveX_, saveY_);
+}
+
+void FloorPlan::ResizeStarted(const std::string& tableID) {
+  if (!vm_->IsEdit()) return;
+  if (auto table = vm_->FindTable(tableID)) vm_->SetActiveTable(table);
+}
+
+void FloorPlan::ResizeMoved(double dx, double dy) {
+  const auto& t = vm_->ActiveTable();
+  if (!vm_->IsEdit() || !t) return;
+  vm_->UpdateTableDimensions(t->Width + dx, t->Height + dy);
+}
+
+// ---- QML ------------------------------------------------------------------------------------
+
+void FloorPlan::navigatedTo(const QVariant& parameter) {
+  Guarded([&] { NavigatedTo(parameter); });
+}
+void FloorPlan::destroyed() {
+  Guarded([&] { NavigatedFrom(QString()); });
+}
+void FloorPlan::displayAreaChanged(double width, double height) {
+  Guarded([&] {
+    vm_->SetDisplayAreaSize(width, height);
+    ReloadCurrent();
+  });
+}
+void FloorPlan::floorChosen(const QString& floorID) {
+  Guarded([&] { vm_->SetCurrentFloorID(floorID.toStdString()); });
+}
+void FloorPlan::toggleOptions() { vm_->SetShowOptions(!vm_->ShowOptions()); }
+void FloorPlan::updateOptions(int flag) {
+  Guarded([&] { vm_->UpdateOptions(flag); });
+}
+void FloorPlan::tableTapped(const QString& tableID) {
+  auto table = vm_->FindTable(tableID.toStdString());
+  if (!table) return;
+  vm_->SetActiveTable(table);
+  // In edit mode the page opens the edit menu at the table.
+  if (!vm_->IsEdit()) Start(ShowTableDetails());
+}
+void FloorPlan::toggleEdit() { Start(ToggleEdit()); }
+void FloorPlan::editSave() { Start(EditSave()); }
+void FloorPlan::editCancel() {
+  Guarded([&] { EditCancel(); });
+}
+void FloorPlan::flipTable() {
+  Guarded([&] { FlipTable(); });
+}
+void FloorPlan::deleteTable() {
+  Guarded([&] { vm_->RemoveTable(); });
+}
+void FloorPlan::duplicateTable() {
+  Guarded([&] { vm_->DuplicateTable(); });
+}
+void FloorPlan::renameTable() { Start(RenameTable()); }
+void FloorPlan::changeTableType() { Start(ChangeTableType()); }
+void FloorPlan::dragStarted(const QString& tableID) {
+  Guarded([&] { DragStarted(tableID.toStdString()); });
+}
+void FloorPlan::dragMoved(double dx, double dy) {
+  Guarded([&] { DragMoved(dx, dy); });
+}
+void FloorPlan::dragEnded() {
+  Guarded([&] { DragEnded(); });
+}
+void FloorPlan::resizeStarted(const QString& tableID) {
+  Guarded([&] { ResizeStarted(tableID.toStdString()); });
+}
+void FloorPlan::resizeMoved(double dx, double dy) {
+  Guarded([&] { ResizeMoved(dx, dy); });
+}
+
+}  // namespace velk

@@ -1,0 +1,250 @@
+// The floor plan's order actions (void, discount, tip, server, combine, share, to go) and party
+// actions (combine parties, combine checks, switch table, clear, print the party's checks).
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "data/BranchData.h"
+#include "model/Globals.h"
+#include "model/LoggingService.h"
+#include "model/PaymentStrings.h"
+#include "model/StoredValue.h"
+#include "services/CommunicationCloud.h"
+#include "services/CommunicationOrder.h"
+#include "services/CommunicationPrinter.h"
+#include "services/PeripheralService.h"
+#include "shell/core/DialogManager.h"
+#include "shell/core/OrderManager.h"
+#include "shell/core/OrderServerCall.h"
+#include "shell/core/StateManager.h"
+#include "views/floor/FloorPlan.h"
+
+namespace velk {
+namespace {
+
+using CO = CommunicationOrder;
+
+
+std::string Tr(const char* key) { return Globals::GetTranslatedString(key); }
+
+}  // namespace
+
+// ---- Order actions --------------------------------------------------------------------------
+
+QCoro::Task<> FloorPlan::HandleActionAsync(ActionType action, std::string partyID) {
+  switch (action) {
+    case ActionType::VoidOrders:
+      co_await VoidOrder();
+      break;
+    case ActionType::DiscountAll: {
+      const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::DiscountAll);
+      if (!allowed) break;
+      const auto order = OrderManager::CurrentOrder();
+      std::vector<std::string> names;
+      if (order)
+        for (const auto& d : order->DiscountList)
+          if (d && d->Name) names.push_back(*d->Name);
+      const auto discount = co_await DialogManager::PromptAmountPercentDialog(std::string("Order Discount"), 1, names, true);
+      if (!discount) break;
+      const OptString name = discount->Name && !discount->Name->empty() ? discount->Name : OptString("Order Discount");
+      const OptString type = discount->IsPercent ? "Percent" : "Amount";
+      auto changed = co_await CallOrderServerAsync([&] { return CO::UpdateOrderDiscount(name, type, discount->Value); });
+      if (!changed) StateManager::ErrorToastEvent(Tr("FailedDiscount"));
+      break;
+    }
+    case ActionType::TipAdjust: {
+      const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::TipAdjust);
+      if (!allowed) break;
+      const bool tipped = co_await DialogManager::PromptTipsDialog();
+      (void)tipped;
+      break;
+    }
+    case ActionType::ChangeServer: {
+      const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::ChangeServer);
+      if (!allowed) break;
+      std::vector<std::string> nicks;
+      if (const auto staffs = BranchData::GetStaffs())
+        for (const auto& s : *staffs)
+          if (s && s->NickName) nicks.push_back(*s->NickName);
+      const OptString chosen = co_await DialogManager::PromptSelectionDialog(nicks, std::string("Assign to Staff"));
+      if (chosen && !chosen->empty()) co_await CallOrderServerAsync([&] { return CO::ChangeStaff(chosen); });
+      break;
+    }
+    case ActionType::Combine: {
+      const auto approver = co_await DialogManager::PromptStaffWithPermissionDialog(PermissionType::CombineOrder);
+      if (!approver) break;
+      const auto chosen = co_await DialogManager::PromptPartyOrderSelectionDialog(
+          0, std::string("Select Order"), std::string("combined with"), std::string("Done"));
+      if (chosen.empty()) break;
+      const std::string me = SignedInNick();
+      const bool others = std::any_of(chosen.begin(), chosen.end(), [&](const auto& o) { return o && o->ServerName != me; });
+      if (others) {
+        const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::FullAccessOrders);
+        if (!allowed) break;
+      }
+      std::vector<std::string> ids;
+      std::vector<std::string> tables;
+      for (const auto& o : chosen) {
+        if (!o) continue;
+        ids.push_back(o->OrderID.value_or(""));
+        const std::string t = o->TableName.value_or("");
+        if (!t.empty() && std::find(tables.begin(), tables.end(), t) == tables.end()) tables.push_back(t);
+      }
+      const OptString by = approver->NickName;
+      co_await CallOrderServerAsync([&] {
+        CO::CombineOrders(ids, by);
+        CO::CopyPartyToTables(partyID, tables);
+      });
+      break;
+    }
+    case ActionType::ShareTable:
+      co_await ShareTable();
+      break;
+    case ActionType::ChangeOrderType: {
+      const std::string toGo = Tr("ToGoText/Text");
+      std::vector<std::string> choices;
+      choices.push_back(toGo);
+      const OptString chosen = co_await DialogManager::PromptSelectionDialog(choices, Tr("OrderTypeText/Text"));
+      if (chosen && *chosen == toGo)
+        co_await CallOrderServerAsync([] { return CO::UpdateOrderType(std::string("to go"), std::nullopt); });
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+QCoro::Task<> FloorPlan::VoidOrder() {
+  const auto approver = co_await DialogManager::PromptStaffWithPermissionDialog(PermissionType::VoidOrders);
+  if (!approver) co_return;
+  const bool yes = co_await DialogManager::PromptMessageAsync(Tr("VoidDeleteAll"), std::string("No"), std::string("Yes"));
+  if (!yes) co_return;
+  std::vector<std::string> reasons;
+  for (const auto& r : BranchData::GetVoidReasons())
+    if (r) reasons.push_back(*r);
+  const OptString reason = co_await DialogManager::PromptSelectionDialog(reasons, Tr("SelectVoid"));
+  if (!reason || reason->empty()) co_return;
+  const auto order = OrderManager::CurrentOrder();
+  if (!order) co_return;
+  const std::string busy = "Preparing To Void Transactions";
+  co_await StateManager::BlockUI(true, busy);
+  // Card payments first: one that cannot be voided stops the void.
+  const bool cardsVoided = co_await OrderManager::VoidCCTransactions();
+  if (cardsVoided) {
+    const bool voided = CO::VoidOrder(order->ID, reason, SignedInNick(), approver->NickName, true);
+    if (!voided) {
+      StateManager::ErrorToastEvent(std::string("There was an error voiding"));
+    } else {
+      // House-account payments go back to their accounts once the order is void.
+      std::vector<std::shared_ptr<HouseAccountTransactionDTO>> refunds;
+      bool cash = false;
+      for (const auto& p : order->PaymentList) {
+        if (!p) continue;
+        if (p->PaymentType == PaymentStrings::CASH) cash = true;
+        if (p->PaymentType == PaymentStrings::HOUSE_ACCOUNT && p->CustomerID && !p->CustomerID->empty())
+          if (auto t = CreateRefundCreditTransaction(p->CustomerID, p->PaidAmount, order->ID, order->AdjustedOrderNumber()))
+            refunds.push_back(t);
+      }
+      if (!refunds.empty()) {
+        std::function<bool()> work = [refunds] { return CommunicationCloud::NewHouseAccountHistory(refunds); };
+        const bool refunded = co_await PeripheralService::RunOnWorker<bool>(std::move(work), false);
+        if (!refunded) {
+          StateManager::ErrorToastEvent(Tr("FailedHouseAccountRefund"));
+          LoggingService::LogPaymentEvent(std::string(PaymentStrings::HOUSE_ACCOUNT),
+                                          "Refund of voided order " + order->ID.value_or("") + " refused by the cloud");
+        }
+      }
+      if (cash) CommunicationPrinter::OpenCashDrawer();
+    }
+  }
+  co_await StateManager::BlockUI(false, std::string("Please Wait"));
+}
+
+// ---- Party actions --------------------------------------------------------------------------
+
+QCoro::Task<> FloorPlan::HandlePartyActionAsync(ActionType action, std::string partyID, std::string tableName) {
+  switch (action) {
+    case ActionType::CombineParty:
+      co_await CombineParty(partyID);
+      break;
+    case ActionType::Combine: {
+      const auto approver = co_await DialogManager::PromptStaffWithPermissionDialog(PermissionType::CombineOrder);
+      if (!approver) break;
+      const OptString by = approver->NickName;
+      co_await CallOrderServerAsync([&] {
+        std::map<std::string, std::vector<std::shared_ptr<Order>>> groups;
+        for (const auto& o : CO::GetOrdersInParty(partyID))
+          if (o && o->OrderGroupID && !o->OrderGroupID->empty()) groups[*o->OrderGroupID].push_back(o);
+        for (auto& [group, orders] : groups) {
+          if (orders.size() < 2) continue;
+          const auto first = *std::min_element(orders.begin(), orders.end(),
+                                               [](const auto& a, const auto& b) { return a->Created < b->Created; });
+          if (!CO::LockOrder(first->ID)) continue;
+          std::vector<std::string> ids;
+          ids.push_back(first->ID.value_or(""));
+          for (const auto& o : orders)
+            if (o != first) ids.push_back(o->ID.value_or(""));
+          CO::CombineOrders(ids, by);
+          OrderManager::SetCurrentOrder(nullptr);
+        }
+      });
+      break;
+    }
+    case ActionType::SwitchTable:
+      co_await SwitchPartyTable(partyID);
+      break;
+    case ActionType::ClearParty:
+      co_await CallOrderServerAsync([&] { return CO::ClearParty(partyID); });
+      break;
+    case ActionType::ConfirmClearParty: {
+      const bool yes = co_await DialogManager::PromptMessageAsync(
+          std::string("Not all orders have been paid. Are you sure you want to clear party?"), std::string("No"),
+          std::string("Yes"));
+      if (yes) co_await CallOrderServerAsync([&] { return CO::ClearParty(partyID); });
+      break;
+    }
+    case ActionType::PrintCheck:
+      co_await PrintPartyCheck(partyID);
+      co_await ShowPartyPreviewAsync(tableName, partyID);
+      break;
+    default:
+      break;
+  }
+}
+
+QCoro::Task<> FloorPlan::CombineParty(std::string partyID) {
+  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::CombineOrder);
+  if (!allowed) co_return;
+  auto chosen = co_await DialogManager::PromptPartySelectionDialog(partyID, 0, std::string("Select Party"),
+                                                                   std::string("combined with"), std::string("Done"));
+  if (chosen.empty()) co_return;
+  co_await CallOrderServerAsync([&] { return CO::CombineParties(partyID, chosen); });
+}
+
+QCoro::Task<> FloorPlan::SwitchPartyTable(std::string partyID) {
+  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::SwitchTable);
+  if (!allowed) co_return;
+  auto tables = co_await CallOrderServerAsync([] { return CO::GetTables(); });
+  std::vector<std::string> names = tables.value_or(std::vector<std::string>{});
+  std::sort(names.begin(), names.end());
+  const OptString chosen = co_await DialogManager::PromptSelectionDialog(names, std::string("Select new table"));
+  if (chosen && !chosen->empty()) co_await CallOrderServerAsync([&] { return CO::SetPartyTable(partyID, chosen); });
+}
+
+QCoro::Task<> FloorPlan::PrintPartyCheck(std::string partyID) {
+  const std::string busy = "Finalizing orders";
+  co_await StateManager::BlockUI(true, busy);
+  const auto party = CO::GetParty(partyID);
+  for (const auto& o : party->Orders) {
+    if (!o || o->OrderStatus == TableStrings::PAID) continue;
+    // An order another terminal holds is left alone.
+    if (!CO::LockOrder(o->OrderID)) continue;
+    if (auto sent = CO::SendOrderDetails()) OrderManager::SetCurrentOrder(sent);
+    CommunicationPrinter::PrintOrder(o->OrderID);
+    CO::MarkCheckRequested();
+  }
+  OrderManager::SetCurrentOrder(nullptr);
+  co_await StateManager::BlockUI(false, busy);
+}
+
+}  // namespace velk
