@@ -31,6 +31,7 @@
 #include "standins/CompanionServiceServer.h"
 #include "support/ScriptedPresenter.h"
 #include "support/StandinFixture.h"
+#include "PaymentSupport.h"
 #include "ViewsHarness.h"
 #include "views/order/OrderTreeView.h"
 #include "views/payment/PaymentPage.h"
@@ -53,53 +54,27 @@ constexpr const char* SalePath = "v2/Payment/credit-card";
 DialogAnswer Yes() { return ScriptedPresenter::Button(DiagResult::Primary); }
 DialogAnswer No() { return ScriptedPresenter::Button(DiagResult::Secondary); }
 
-class PaymentCardTest : public testing::OrderServerFixture {
+class PaymentCardTest : public testing::PaymentPageFixture {
  protected:
-  std::string BranchText() const override { return standins::BranchCatalog::DemoBranchText(); }
-
   void SetUp() override {
-    DialogManager::ResetForTests();
-    if (!Globals::CurrentResource()) Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
-    OrderServerFixture::SetUp();
+    PaymentPageFixture::SetUp();
+    if (HasFatalFailure()) return;
     // Short limits: a peer that never answers is given up on quickly.
     CO::ResetForTests(http::Limits{std::chrono::seconds(2), {}, std::chrono::seconds(1)});
     ASSERT_TRUE(CO::SetNewLocalIP(Server().BaseUrl()));
-    ASSERT_TRUE(companion_.Start());
     companion_.SetNoAnswerHold(std::chrono::seconds(20));
-    ASSERT_TRUE(PeripheralService::SetAddress(companion_.BaseUrl()));
     CommunicationPayment::SetTimeouts({std::chrono::milliseconds(800), std::chrono::milliseconds(800),
                                        std::chrono::milliseconds(800), std::chrono::milliseconds(800)});
     UseTerminal(CreditTerminalType::PAX, "10.0.0.7");
     std::filesystem::remove(CardSaleJournal::Local().File());
-    OrderTreeView::ResetForTests();
-    PaymentViewModel::ResetForTests();
-    previousTree_ = OrderTreeHooks::Set(OrderTreeView::Shared());
-    ASSERT_TRUE(BranchData::Load(BranchText()).Ok);
-    StateManager::SetStaff(BranchData::GetStaff(ManagerID));
-    StateManager::SetSettleWait([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
     overlay_ = StateManager::POSIsBusyEvent.Subscribe(
         [this](const void*, const BlockEventArgs& e) { overlayUp_ += e.IsBlock ? 1 : -1; });
     TelemetryService::SetSink(telemetry);
-    page = std::make_unique<PaymentPage>();
-    vm = page->viewModel();
   }
   void TearDown() override {
-    page.reset();
     TelemetryService::SetSink(nullptr);
-    StateManager::SetSettleWait(nullptr);
-    PageRegistry::SetLeaveHandler(nullptr);
-    OrderManager::ResetForTests();
-    PaymentViewModel::ResetForTests();
-    OrderTreeView::ResetForTests();
-    OrderTreeHooks::Set(previousTree_);
-    BranchData::ResetForTests();
-    OrderServerFixture::TearDown();
-    companion_.Stop();
-    PeripheralService::WaitForJobs(std::chrono::seconds(5));
-    PeripheralService::ResetForTests();
+    PaymentPageFixture::TearDown();
     CommunicationPayment::ResetForTests();
-    Globals::SetTerminalSettings(nullptr);
-    DialogManager::ResetForTests();
   }
 
   static void UseTerminal(CreditTerminalType type, std::optional<std::string> ip, bool tipAndSignature = false) {
@@ -126,9 +101,6 @@ class PaymentCardTest : public testing::OrderServerFixture {
   void Tap() {
     page->ExpireCardCooldown();
     QCoro::waitFor(page->CreditAsync());
-  }
-  void Type(const std::string& digits) {
-    for (char d : digits) page->numberClicked(QString(QChar(d)));
   }
 
   int Posts() { return PostsTo(SalePath); }
@@ -199,13 +171,9 @@ class PaymentCardTest : public testing::OrderServerFixture {
     return messages;
   }
 
-  std::unique_ptr<PaymentPage> page;
-  PaymentViewModel* vm = nullptr;
-  Companion companion_;
   std::shared_ptr<RecordingTelemetrySink> telemetry = std::make_shared<RecordingTelemetrySink>();
 
  private:
-  std::shared_ptr<IOrderTree> previousTree_;
   SubscriptionId overlay_{};
   int overlayUp_ = 0;
 };

@@ -28,6 +28,7 @@
 #include "support/ScriptedPresenter.h"
 #include "ViewsHarness.h"
 #include "support/StandinFixture.h"
+#include "PaymentSupport.h"
 #include "views/order/OrderTreeView.h"
 #include "views/payment/PaymentPage.h"
 #include "views/payment/PaymentViewModel.h"
@@ -44,44 +45,16 @@ constexpr int Plain = 1002;
 
 std::string Money(const Decimal& d) { return DecimalUtil::ToMoney(d); }
 
-class PaymentPageTest : public testing::OrderServerFixture {
+class PaymentPageTest : public testing::PaymentPageFixture {
  protected:
-  std::string BranchText() const override { return standins::BranchCatalog::DemoBranchText(); }
-
   void SetUp() override {
-    DialogManager::ResetForTests();
-    if (!Globals::CurrentResource()) Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
-    OrderServerFixture::SetUp();
-    ASSERT_TRUE(companion_.Start());
-    ASSERT_TRUE(PeripheralService::SetAddress(companion_.BaseUrl()));
+    PaymentPageFixture::SetUp();
+    if (HasFatalFailure()) return;
     auto terminal = std::make_shared<TerminalSetting>();
     terminal->LineDisplayPort = "COM3";
     terminal->LineDisplayCommandSet = "epson";
     Globals::SetTerminalSettings(terminal);
-    OrderTreeView::ResetForTests();
-    PaymentViewModel::ResetForTests();
-    previousTree_ = OrderTreeHooks::Set(OrderTreeView::Shared());
-    ASSERT_TRUE(BranchData::Load(BranchText()).Ok);
-    StateManager::SetStaff(BranchData::GetStaff(ManagerID));
     StateManager::SetCurrentPOSState(POS_STATE::ORDER);
-    StateManager::SetSettleWait([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
-    page = std::make_unique<PaymentPage>();
-    vm = page->viewModel();
-  }
-  void TearDown() override {
-    page.reset();
-    StateManager::SetSettleWait(nullptr);
-    PageRegistry::SetLeaveHandler(nullptr);
-    OrderManager::ResetForTests();
-    PaymentViewModel::ResetForTests();
-    OrderTreeView::ResetForTests();
-    OrderTreeHooks::Set(previousTree_);
-    BranchData::ResetForTests();
-    OrderServerFixture::TearDown();
-    companion_.Stop();
-    PeripheralService::ResetForTests();
-    Globals::SetTerminalSettings(nullptr);
-    DialogManager::ResetForTests();
   }
 
   // A to-go order with one line, locked by this terminal (and current).
@@ -106,16 +79,6 @@ class PaymentPageTest : public testing::OrderServerFixture {
     page->NavigatedTo(QVariant());
     return id;
   }
-  // "METHOD /path" of each request since the last ClearRequests.
-  std::vector<std::string> Calls() {
-    std::vector<std::string> calls;
-    for (const auto& r : Server().Requests()) calls.push_back(r.Method + " " + r.Path);
-    return calls;
-  }
-  int Count(const std::string& call) {
-    const auto calls = Calls();
-    return int(std::count(calls.begin(), calls.end(), call));
-  }
   std::vector<std::string> PrintPaths() const {
     std::vector<std::string> paths;
     for (const auto& job : companion_.PrintJobs()) paths.push_back(job.Path);
@@ -124,14 +87,6 @@ class PaymentPageTest : public testing::OrderServerFixture {
   static int Shows(const ScriptedPresenter& p, const std::string& dialog) {
     return int(std::count_if(p.Requests.begin(), p.Requests.end(), [&](const DialogRequest& r) { return r.Dialog == dialog; }));
   }
-  static void Run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
-
-  std::unique_ptr<PaymentPage> page;
-  PaymentViewModel* vm = nullptr;
-  standins::CompanionServiceServer companion_;
-
- private:
-  std::shared_ptr<IOrderTree> previousTree_;
 };
 
 // ---- Entering and leaving -------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // tree, a fresh payment view model, the busy overlay without its settle time, and every toast
 // by kind.
 #include <gtest/gtest.h>
+#include <QCoroTask>
 
 #include <algorithm>
 #include <memory>
@@ -13,14 +14,18 @@
 #include "data/BranchData.h"
 #include "model/Globals.h"
 #include "services/CommunicationOrder.h"
+#include "services/PeripheralService.h"
+#include "shell/PageRegistry.h"
 #include "shell/ThemeManager.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/OrderTreeHooks.h"
 #include "shell/core/StateManager.h"
 #include "standins/BranchCatalog.h"
+#include "standins/CompanionServiceServer.h"
 #include "support/StandinFixture.h"
 #include "views/order/OrderTreeView.h"
+#include "views/payment/PaymentPage.h"
 #include "views/payment/PaymentViewModel.h"
 
 namespace velk::testing {
@@ -95,6 +100,37 @@ class PaymentFixture : public OrderServerFixture {
 
  private:
   std::shared_ptr<IOrderTree> previousTree_;
+};
+
+// The payment page itself, over the order server and the companion service (drawer, printers,
+// pole display, card terminals), made after both are up.
+class PaymentPageFixture : public PaymentFixture {
+ protected:
+  void SetUp() override {
+    PaymentFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(companion_.Start());
+    ASSERT_TRUE(PeripheralService::SetAddress(companion_.BaseUrl()));
+    page = std::make_unique<PaymentPage>();
+    vm = page->viewModel();
+  }
+  void TearDown() override {
+    page.reset();
+    PageRegistry::SetLeaveHandler(nullptr);
+    PeripheralService::WaitForJobs(std::chrono::seconds(5));
+    PaymentFixture::TearDown();
+    companion_.Stop();
+    PeripheralService::ResetForTests();
+    Globals::SetTerminalSettings(nullptr);
+  }
+
+  void Type(const std::string& digits) {
+    for (char d : digits) page->numberClicked(QString(QChar(d)));
+  }
+  static void Run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+
+  std::unique_ptr<PaymentPage> page;
+  standins::CompanionServiceServer companion_;
 };
 
 }  // namespace velk::testing

@@ -31,6 +31,7 @@
 #include "standins/CompanionServiceServer.h"
 #include "support/ScriptedPresenter.h"
 #include "support/StandinFixture.h"
+#include "PaymentSupport.h"
 #include "ViewsHarness.h"
 #include "views/order/OrderTreeView.h"
 #include "views/payment/PaymentPage.h"
@@ -60,16 +61,13 @@ DialogAnswer Chosen(const std::string& item) {
   return a;
 }
 
-class PaymentTendersTest : public testing::OrderServerFixture {
+class PaymentTendersTest : public testing::PaymentPageFixture {
  protected:
   std::string BranchText() const override { return branch_.empty() ? standins::BranchCatalog::DemoBranchText() : branch_; }
 
   void SetUp() override {
-    DialogManager::ResetForTests();
-    if (!Globals::CurrentResource()) Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
-    OrderServerFixture::SetUp();
-    ASSERT_TRUE(companion_.Start());
-    ASSERT_TRUE(PeripheralService::SetAddress(companion_.BaseUrl()));
+    PaymentPageFixture::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(cloud_.Start());
     CommunicationCloud::SetNewServerIP(cloud_.BaseUrl());
     auto terminal = std::make_shared<TerminalSetting>();
@@ -77,36 +75,13 @@ class PaymentTendersTest : public testing::OrderServerFixture {
     terminal->BranchID = cloud_.BranchID();
     Globals::SetTerminalSettings(terminal);
     Globals::SetIsConnectedToInternet(true);
-    OrderTreeView::ResetForTests();
-    PaymentViewModel::ResetForTests();
-    previousTree_ = OrderTreeHooks::Set(OrderTreeView::Shared());
-    ASSERT_TRUE(BranchData::Load(BranchText()).Ok);
     BranchData::Current()->PrinterSetting()->AutoSalesReceipt = false;
-    StateManager::SetStaff(BranchData::GetStaff(ManagerID));
-    StateManager::SetSettleWait([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
-    StateManager::ToastEvent.Subscribe([this](const void*, NoticeType type, const std::optional<std::string>& text) {
-      if (type == NoticeType::Info) infos.push_back(text.value_or(""));
-    });
-    page = std::make_unique<PaymentPage>();
-    vm = page->viewModel();
   }
   void TearDown() override {
-    page.reset();
-    PeripheralService::WaitForJobs(std::chrono::seconds(5));
-    StateManager::SetSettleWait(nullptr);
-    OrderManager::ResetForTests();
-    PaymentViewModel::ResetForTests();
-    OrderTreeView::ResetForTests();
-    OrderTreeHooks::Set(previousTree_);
-    BranchData::ResetForTests();
-    OrderServerFixture::TearDown();
+    PaymentPageFixture::TearDown();
     cloud_.Stop();
-    companion_.Stop();
     CommunicationCloud::ResetForTests();
-    PeripheralService::ResetForTests();
-    Globals::SetTerminalSettings(nullptr);
     Globals::SetIsConnectedToInternet(true);
-    DialogManager::ResetForTests();
   }
 
   // A to-go order of five lines (37.83 due), locked by this terminal and shown by the page.
@@ -119,9 +94,6 @@ class PaymentTendersTest : public testing::OrderServerFixture {
     StateManager::SetCurrentPOSState(POS_STATE::PAYMENT);
     page->NavigatedTo(QVariant());
     return id;
-  }
-  void Type(const std::string& digits) {
-    for (char d : digits) page->numberClicked(QString(QChar(d)));
   }
   // Adds records to a collection of the cloud stand-in.
   void AddToCloud(const char* collection, const Json& records) {
@@ -138,17 +110,9 @@ class PaymentTendersTest : public testing::OrderServerFixture {
   static int Shows(const ScriptedPresenter& p, const std::string& dialog) {
     return int(std::count_if(p.Requests.begin(), p.Requests.end(), [&](const DialogRequest& r) { return r.Dialog == dialog; }));
   }
-  static void Run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
 
   std::string branch_;
-  std::unique_ptr<PaymentPage> page;
-  PaymentViewModel* vm = nullptr;
-  std::vector<std::string> infos;
-  standins::CompanionServiceServer companion_;
   standins::CloudServer cloud_;
-
- private:
-  std::shared_ptr<IOrderTree> previousTree_;
 };
 
 // ---- The tenders ----------------------------------------------------------------------------
@@ -242,7 +206,7 @@ TEST_F(PaymentTendersTest, ATenderTable) {
     const Decimal typed = vm->InputAmount();
     if (c.before) c.before(Server());
     Server().ClearRequests();
-    infos.clear();
+    Infos.clear();
     Toasts.clear();
     const int drawerBefore = companion_.DrawerOpenings();
     ScopedPresenter presenter;
@@ -270,7 +234,7 @@ TEST_F(PaymentTendersTest, ATenderTable) {
       ASSERT_FALSE(order.value("PaymentList", Json::array()).empty());
       EXPECT_EQ(order["PaymentList"].back().value("PaymentType", ""), c.word);
     }
-    EXPECT_EQ(infos, c.toasts);
+    EXPECT_EQ(Infos, c.toasts);
     EXPECT_TRUE(Toasts.empty());
     EXPECT_EQ(Shows(*presenter, PaymentPage::InvoiceClosedDialog), c.closed ? 1 : 0);
     EXPECT_EQ(StateManager::CurrentPOSState() != POS_STATE::PAYMENT, c.closed);
@@ -319,12 +283,12 @@ TEST_F(PaymentTendersTest, AGiftCardAlreadyUsedOnTheOrderIsTriedAgainWhateverIts
   cloud_.SetCollection("giftCards", cards.dump());
   Server().SetStoredValue("gift card", DemoCard, 0);
   Type("100");
-  infos.clear();
+  Infos.clear();
   ScopedPresenter presenter;
   presenter->Then(Typed(DemoCard));
   Run(page->DoPayment(PaymentTypeID::GiftCard));
   EXPECT_EQ(Payments().size(), 2u);
-  EXPECT_TRUE(infos.empty());
+  EXPECT_TRUE(Infos.empty());
   EXPECT_EQ(Toasts.size(), 1u);  // the server's refusal
 }
 
