@@ -186,7 +186,8 @@ TEST_F(CustomerDisplayTest, TheRegisteredPageFillsTheCustomerWindow) {
   EXPECT_EQ(PageRegistry::CustomerDisplaySource().toString(), QStringLiteral("qrc:/VelkPos/PlaceholderPage.qml"));
   RegisterDisplayPages();
   EXPECT_EQ(PageRegistry::CustomerDisplaySource().toString(), QStringLiteral("qrc:/VelkPos/CustomerFacingDisplay.qml"));
-  PageRegistry::ResetForTests();
+  // Only the display goes again: the pages the program registered serve the tests that follow.
+  PageRegistry::RegisterCustomerDisplay(QString());
 }
 
 TEST_F(CustomerDisplayTest, OnScreenWithoutAndWithAnOrder) {
