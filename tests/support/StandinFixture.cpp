@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "data/BranchData.h"
 #include "model/Globals.h"
 #include "services/CommunicationOrder.h"
 #include "services/HttpTransport.h"
+#include "shell/core/DialogManager.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
 
@@ -58,5 +60,24 @@ int OrderServerFixture::Count(const std::string& call) const {
 void OrderServerFixture::SignIn(std::optional<std::string> nickName) {
   StateManager::SetCurrentStaff(std::make_shared<Staff>(std::move(nickName)));
 }
+
+void DemoBranchFixture::SetUp() {
+  DialogManager::ResetForTests();
+  if (!Globals::CurrentResource()) Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
+  OrderServerFixture::SetUp();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(BranchData::Load(BranchText()).Ok);
+  StateManager::SetStaff(BranchData::GetStaff(ManagerID));
+  StateManager::SetSettleWait([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
+}
+
+void DemoBranchFixture::TearDown() {
+  StateManager::SetSettleWait(nullptr);
+  BranchData::ResetForTests();
+  OrderServerFixture::TearDown();
+  DialogManager::ResetForTests();
+}
+
+std::string DemoBranchFixture::BranchText() const { return standins::BranchCatalog::DemoBranchText(); }
 
 }  // namespace velk::testing

@@ -39,4 +39,16 @@ class OrderServerFixture : public ::testing::Test {
   std::unique_ptr<standins::OrderServer> server_;
 };
 
+// A screen's starting point on the stand-in: the demo branch served and loaded, English texts,
+// the manager (every permission) signed in, the busy overlay's settle wait zero and no dialog
+// left open.
+class DemoBranchFixture : public OrderServerFixture {
+ protected:
+  static constexpr int ManagerID = 1;
+
+  void SetUp() override;
+  void TearDown() override;
+  std::string BranchText() const override;
+};
+
 }  // namespace velk::testing

@@ -93,14 +93,11 @@ class CardPeers final : public IOrderManagerPeers {
   void Print(const CreditTransactionNew&, const Decimal&, const Decimal&, bool) override {}
 };
 
-class FloorPlanPageTest : public testing::OrderServerFixture {
+class FloorPlanPageTest : public testing::DemoBranchFixture {
  protected:
-  std::string BranchText() const override { return standins::BranchCatalog::DemoBranchText(); }
-
   void SetUp() override {
-    DM::ResetForTests();
-    if (!Globals::CurrentResource()) Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
-    OrderServerFixture::SetUp();
+    DemoBranchFixture::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(companion_.Start());
     ASSERT_TRUE(PeripheralService::SetAddress(companion_.BaseUrl()));
     ASSERT_TRUE(cloud_.Start());
@@ -112,10 +109,7 @@ class FloorPlanPageTest : public testing::OrderServerFixture {
     Globals::SetTerminalSettings(terminal);
     OrderTreeView::ResetForTests();
     previousTree_ = OrderTreeHooks::Set(OrderTreeView::Shared());
-    ASSERT_TRUE(BranchData::Load(BranchText()).Ok);
-    StateManager::SetStaff(BranchData::GetStaff(ManagerID));
     StateManager::SetCurrentPOSState(POS_STATE::FLOORPLAN);
-    StateManager::SetSettleWait([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
     Globals::SetFilterInt(FloorPlanViewModel::FilterKey, 0);
     FloorPlanViewModel::ResetForTests();
     page = std::make_unique<FloorPlan>();
@@ -126,20 +120,17 @@ class FloorPlanPageTest : public testing::OrderServerFixture {
   void TearDown() override {
     page.reset();
     FloorPlanViewModel::ResetForTests();
-    StateManager::SetSettleWait(nullptr);
     PageRegistry::SetLeaveHandler(nullptr);
     OrderManager::ResetForTests();
     OrderTreeView::ResetForTests();
     OrderTreeHooks::Set(previousTree_);
-    BranchData::ResetForTests();
     Server().SetSavedFloorSource(nullptr);
-    OrderServerFixture::TearDown();
+    DemoBranchFixture::TearDown();
     companion_.Stop();
     cloud_.Stop();
     CommunicationCloud::ResetForTests();
     PeripheralService::ResetForTests();
     Globals::SetTerminalSettings(nullptr);
-    DM::ResetForTests();
   }
 
   // A dine-in order at a table with one line, held by nobody.
@@ -181,15 +172,6 @@ class FloorPlanPageTest : public testing::OrderServerFixture {
   std::string PartyOf(const std::string& table) {
     const auto parties = CO::GetTableParties(table);
     return parties.empty() ? std::string() : parties.front()->ID.value_or("");
-  }
-  std::vector<std::string> Calls() {
-    std::vector<std::string> calls;
-    for (const auto& r : Server().Requests()) calls.push_back(r.Method + " " + r.Path);
-    return calls;
-  }
-  int Count(const std::string& call) {
-    const auto calls = Calls();
-    return int(std::count(calls.begin(), calls.end(), call));
   }
   static std::vector<std::string> Dialogs(const ScriptedPresenter& p) {
     std::vector<std::string> names;

@@ -228,30 +228,21 @@ TEST(OnlineOrderDialogsTest, RejectReasonsAndTheExplanationOtherNeeds) {
 
 // ---- The board on the stand-in ------------------------------------------------------------------
 
-class OnlineOrderBoardTest : public testing::OrderServerFixture {
+class OnlineOrderBoardTest : public testing::DemoBranchFixture {
  protected:
-  std::string BranchText() const override { return standins::BranchCatalog::DemoBranchText(); }
-
   void SetUp() override {
-    DialogManager::ResetForTests();
-    if (!Globals::CurrentResource()) Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
-    OrderServerFixture::SetUp();
+    DemoBranchFixture::SetUp();
+    if (HasFatalFailure()) return;
     OnlineOrderViewModel::ResetForTests();
-    ASSERT_TRUE(BranchData::Load(BranchText()).Ok);
-    StateManager::SetStaff(BranchData::GetStaff(ManagerID));
     StateManager::SetCurrentPOSState(POS_STATE::ONLINEORDER);
-    StateManager::SetSettleWait([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
     page = std::make_unique<OnlineOrderPage>();
     vm = page->viewModel();
   }
   void TearDown() override {
     page.reset();
-    StateManager::SetSettleWait(nullptr);
     PageRegistry::SetLeaveHandler(nullptr);
     OnlineOrderViewModel::ResetForTests();
-    BranchData::ResetForTests();
-    OrderServerFixture::TearDown();
-    DialogManager::ResetForTests();
+    DemoBranchFixture::TearDown();
   }
 
   std::string Nick() const { return StateManager::CurrentStaff()->NickName.value_or(""); }
@@ -273,15 +264,6 @@ class OnlineOrderBoardTest : public testing::OrderServerFixture {
     vm->LoadOrder(id);
     ASSERT_TRUE(vm->PaneOpen());
     Server().ClearRequests();
-  }
-  std::vector<std::string> Calls() {
-    std::vector<std::string> calls;
-    for (const auto& r : Server().Requests()) calls.push_back(r.Method + " " + r.Path);
-    return calls;
-  }
-  int Count(const std::string& call) {
-    const auto calls = Calls();
-    return int(std::count(calls.begin(), calls.end(), call));
   }
   // The body of the last request to that path.
   Json BodyOf(const std::string& path) {

@@ -42,21 +42,15 @@ inline DialogAnswer Choose(const std::string& entry) {
 }
 inline DialogAnswer Typed(const std::string& digits) { return ScriptedPresenter::Button(DiagResult::Primary, digits); }
 inline DialogAnswer Yes() { return ScriptedPresenter::Button(DiagResult::Primary); }
-class OrderPageFixture : public testing::OrderServerFixture {
+class OrderPageFixture : public testing::DemoBranchFixture {
  protected:
-  std::string BranchText() const override { return standins::BranchCatalog::DemoBranchText(); }
-
   void SetUp() override {
-    DialogManager::ResetForTests();
-    if (!Globals::CurrentResource()) Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
-    OrderServerFixture::SetUp();
+    DemoBranchFixture::SetUp();
+    if (HasFatalFailure()) return;
     OrderTreeView::ResetForTests();
     OrderViewModel::ResetForTests();
     previousTree_ = OrderTreeHooks::Set(OrderTreeView::Shared());
-    ASSERT_TRUE(BranchData::Load(BranchText()).Ok);
-    StateManager::SetStaff(BranchData::GetStaff(ManagerID));
     StateManager::SetCurrentPOSState(POS_STATE::ORDER);
-    StateManager::SetSettleWait([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
     busy_ = ScopedSubscription<const void*, const BlockEventArgs&>(
         StateManager::POSIsBusyEvent, [this](const void*, const BlockEventArgs& e) { Busy.push_back(e.IsBlock); });
     infos_ = ScopedSubscription<const void*, NoticeType, const std::optional<std::string>&>(
@@ -76,10 +70,7 @@ class OrderPageFixture : public testing::OrderServerFixture {
     OrderViewModel::ResetForTests();
     OrderTreeView::ResetForTests();
     OrderTreeHooks::Set(previousTree_);
-    StateManager::SetSettleWait(nullptr);
-    BranchData::ResetForTests();
-    OrderServerFixture::TearDown();
-    DialogManager::ResetForTests();
+    DemoBranchFixture::TearDown();
   }
 
   // A new order of that type, current and shown by the page.
@@ -102,16 +93,6 @@ class OrderPageFixture : public testing::OrderServerFixture {
     Tree().SetSelectionMode(false);
     Tree().DeselectAll();
     vm->ToggleSelection(row->ObjectID);
-  }
-  // "METHOD /path" of each request since the last ClearRequests.
-  std::vector<std::string> Calls() {
-    std::vector<std::string> calls;
-    for (const auto& r : Server().Requests()) calls.push_back(r.Method + " " + r.Path);
-    return calls;
-  }
-  int Count(const std::string& call) {
-    const auto calls = Calls();
-    return int(std::count(calls.begin(), calls.end(), call));
   }
   std::vector<std::string> Shown(const ScriptedPresenter& p) {
     std::vector<std::string> names;

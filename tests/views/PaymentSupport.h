@@ -30,24 +30,17 @@
 
 namespace velk::testing {
 
-class PaymentFixture : public OrderServerFixture {
+class PaymentFixture : public DemoBranchFixture {
  protected:
-  static constexpr int ManagerID = 1;
   static constexpr int Plain = 1002;  // a menu item of the demo branch
 
-  std::string BranchText() const override { return standins::BranchCatalog::DemoBranchText(); }
-
   void SetUp() override {
-    DialogManager::ResetForTests();
-    if (!Globals::CurrentResource()) Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
-    OrderServerFixture::SetUp();
+    DemoBranchFixture::SetUp();
+    if (HasFatalFailure()) return;
     OrderTreeView::ResetForTests();
     PaymentViewModel::ResetForTests();
     previousTree_ = OrderTreeHooks::Set(OrderTreeView::Shared());
-    ASSERT_TRUE(BranchData::Load(BranchText()).Ok);
-    StateManager::SetStaff(BranchData::GetStaff(ManagerID));
     StateManager::SetCurrentPOSState(POS_STATE::PAYMENT);
-    StateManager::SetSettleWait([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
     StateManager::ToastEvent.Subscribe([this](const void*, NoticeType type, const std::optional<std::string>& text) {
       if (type == NoticeType::Info) Infos.push_back(text.value_or(""));
       if (type == NoticeType::Success) Successes.push_back(text.value_or(""));
@@ -55,15 +48,12 @@ class PaymentFixture : public OrderServerFixture {
     vm = PaymentViewModel::GetInstance();
   }
   void TearDown() override {
-    StateManager::SetSettleWait(nullptr);
     OrderManager::ResetForTests();
     PaymentViewModel::ResetForTests();
     OrderTreeView::ResetForTests();
     OrderTreeHooks::Set(previousTree_);
-    BranchData::ResetForTests();
     ThemeManager::ResetForTests();
-    OrderServerFixture::TearDown();
-    DialogManager::ResetForTests();
+    DemoBranchFixture::TearDown();
   }
 
   // A to-go order with `lines` lines of the plain item, locked by this terminal and shown by the
@@ -74,16 +64,6 @@ class PaymentFixture : public OrderServerFixture {
     EXPECT_TRUE(CommunicationOrder::LockOrder(id));
     vm->Reset();
     return id;
-  }
-  // "METHOD /path" of each request since the last ClearRequests.
-  std::vector<std::string> Calls() {
-    std::vector<std::string> calls;
-    for (const auto& r : Server().Requests()) calls.push_back(r.Method + " " + r.Path);
-    return calls;
-  }
-  int Count(const std::string& call) {
-    const auto calls = Calls();
-    return int(std::count(calls.begin(), calls.end(), call));
   }
   // The request of that call, last of them; fails when there is none.
   standins::RecordedRequest Request(const std::string& call) {
