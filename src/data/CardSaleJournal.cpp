@@ -85,31 +85,33 @@ std::vector<CardSaleEntry> CardSaleJournal::Entries() const {
   return Load();
 }
 
-void CardSaleJournal::Put(CardSaleEntry entry) const {
+void CardSaleJournal::Put(const std::string& orderID, const std::function<void(CardSaleEntry&)>& fill) const {
   std::lock_guard lock(JournalMutex());
   auto entries = Load();
-  std::erase_if(entries, [&](const CardSaleEntry& e) { return e.OrderID == entry.OrderID; });
+  auto it = std::find_if(entries.begin(), entries.end(), [&](const CardSaleEntry& e) { return e.OrderID == orderID; });
+  CardSaleEntry entry = it != entries.end() ? *it : CardSaleEntry{};
+  if (it != entries.end()) entries.erase(it);
+  fill(entry);
+  entry.OrderID = orderID;
   entries.push_back(std::move(entry));
   Save(entries);
 }
 
 void CardSaleJournal::KeepReference(const std::string& orderID, const std::string& reference,
                                     const Decimal& surcharge) const {
-  CardSaleEntry entry;
-  entry.OrderID = orderID;
-  entry.Reference = reference;
-  entry.Surcharge = surcharge;
-  Put(std::move(entry));
+  Put(orderID, [&](CardSaleEntry& entry) {
+    entry = CardSaleEntry{};
+    entry.Reference = reference;
+    entry.Surcharge = surcharge;
+  });
 }
 
 void CardSaleJournal::KeepRecord(const std::string& orderID, const CreditTransactionNew& record) const {
-  auto kept = Find(orderID);
-  CardSaleEntry entry = kept.value_or(CardSaleEntry{});
-  entry.OrderID = orderID;
-  if (entry.Reference.value_or("").empty()) entry.Reference = record.POSReferenceNumber;
-  entry.Surcharge = record.CreditCardSurchargeCharge;
-  entry.Record = std::make_shared<CreditTransactionNew>(record);
-  Put(std::move(entry));
+  Put(orderID, [&](CardSaleEntry& entry) {
+    if (entry.Reference.value_or("").empty()) entry.Reference = record.POSReferenceNumber;
+    entry.Surcharge = record.CreditCardSurchargeCharge;
+    entry.Record = std::make_shared<CreditTransactionNew>(record);
+  });
 }
 
 void CardSaleJournal::Drop(const std::string& orderID) const {

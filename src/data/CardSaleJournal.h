@@ -13,6 +13,7 @@
 // 0600 (the record holds card data). A file that cannot be read as a journal is moved aside
 // (".unreadable-<time>"), reported, and the journal starts empty. Thread-safe.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,7 +71,8 @@ class CardSaleJournal {
  private:
   std::vector<CardSaleEntry> Load() const;
   void Save(const std::vector<CardSaleEntry>& entries) const;
-  void Put(CardSaleEntry entry) const;
+  // Loads once, hands the order's entry (a new one without) to `fill`, stores the result.
+  void Put(const std::string& orderID, const std::function<void(CardSaleEntry&)>& fill) const;
 
   std::filesystem::path file_;
 };

@@ -336,8 +336,8 @@ int MinutesBetween(const std::string& from, const std::string& to) {
 // A table's state from the parties seated at it: available, seated (nothing sent yet), sent,
 // check (asked for), paid (every order paid) or share (two parties or more), with the guests,
 // the first order's server and number, the total, the seat time and the minutes since.
+// The parties are seated (SeatParties) once per floor read, before the tables' states.
 void TableState(Call& c, Json& table) {
-  SeatParties(c);
   const std::string name = table.value("Name", std::string());
   std::vector<const PartyRecord*> here;
   for (const auto& [id, p] : c.Office.Parties)
@@ -395,6 +395,7 @@ void AddPartyRoutes(const std::function<void(const char*, const char*, Handler)>
   add("GET", "api/Floor/{}", [](Call& c) {
     for (auto& floor : Floors(c))
       if (floor.value("ID", std::string()) == c.Captures[0]) {
+        SeatParties(c);
         if (floor.contains("TableList") && floor["TableList"].is_array())
           for (auto& table : floor["TableList"]) TableState(c, table);
         return JsonReply(floor);
@@ -1185,8 +1186,7 @@ void AddShiftRoutes(const std::function<void(const char*, const char*, Handler)>
 // --- Notifications, online orders, data and terminals -----------------------------------------
 
 void SeedNotifications(BackOffice& office) {
-  if (office.NotificationsSeeded) return;
-  office.NotificationsSeeded = true;
+  if (!office.Notifications.empty()) return;
   office.Notifications = {
       {{"ID", "n-1"}, {"Title", "Online order"}, {"Description", "New order W101"}, {"Time", "2024-05-01T12:00:00"},
        {"IsRead", false}, {"NotificationType", "ONLINE_ORDER"}, {"OrderID", "ext-1"}},

@@ -64,7 +64,6 @@ struct BackOffice {
   std::map<std::string, Json> Payouts;
   std::map<int, Json> OpenShifts;                 // staff id -> attendance
   std::vector<Json> Notifications;
-  bool NotificationsSeeded = false;
   bool BoardSeeded = false;  // the demo's online orders were added, or a test added its own
   std::map<std::string, std::string> TerminalNames;  // computer name -> display name
   std::set<std::string> Vouchers{"V-100", "V-200"};

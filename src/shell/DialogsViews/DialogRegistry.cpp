@@ -32,11 +32,6 @@ void DialogRegistry::Register(std::string name, QString qmlFile, Factory make) {
     entries.push_back(std::move(entry));
 }
 
-bool DialogRegistry::IsRegistered(const std::string& name) {
-  std::lock_guard guard(Lock());
-  return FindIn(Table(), name) != Table().end();
-}
-
 std::vector<DialogRegistry::Entry> DialogRegistry::Entries() {
   std::lock_guard guard(Lock());
   return Table();

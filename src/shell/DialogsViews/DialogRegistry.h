@@ -27,7 +27,6 @@ class DialogRegistry {
   // Registers (or replaces) the dialog shown for `name`. The instance `make` gives answers
   // requests for that name; it must carry the same name.
   static void Register(std::string name, QString qmlFile, Factory make);
-  static bool IsRegistered(const std::string& name);
   static std::vector<Entry> Entries();
   static void ResetForTests();
 };

@@ -4,6 +4,7 @@
 //    (without this it would be lost silently).
 //  - Guarded runs a handler called from QML or an event; an exception goes to the crash log and
 //    the handler gives its result type's default.
+//  - LaunchGuarded is both, for a QML handler that starts a coroutine.
 #include <QCoroTask>
 
 #include <type_traits>
@@ -27,6 +28,10 @@ auto Guarded(F&& f) -> std::invoke_result_t<F> {
     UnhandledExceptions::HandleCurrent();
   }
   if constexpr (!std::is_void_v<R>) return R{};
+}
+
+inline void LaunchGuarded(QCoro::Task<> task) {
+  Guarded([&] { Launch(std::move(task)); });
 }
 
 }  // namespace velk

@@ -11,14 +11,6 @@
 #include "views/floor/FloorPlan.h"
 
 namespace velk {
-namespace {
-
-void Start(QCoro::Task<> task) {
-  Guarded([&] { Launch(std::move(task)); });
-}
-
-}  // namespace
-
 QCoro::Task<> FloorPlan::ToggleEdit() {
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::EditTable);
   if (!allowed) co_return;
@@ -133,10 +125,10 @@ void FloorPlan::tableTapped(const QString& tableID) {
   if (!table) return;
   vm_->SetActiveTable(table);
   // In edit mode the page opens the edit menu at the table.
-  if (!vm_->IsEdit()) Start(ShowTableDetails());
+  if (!vm_->IsEdit()) LaunchGuarded(ShowTableDetails());
 }
-void FloorPlan::toggleEdit() { Start(ToggleEdit()); }
-void FloorPlan::editSave() { Start(EditSave()); }
+void FloorPlan::toggleEdit() { LaunchGuarded(ToggleEdit()); }
+void FloorPlan::editSave() { LaunchGuarded(EditSave()); }
 void FloorPlan::editCancel() {
   Guarded([&] { EditCancel(); });
 }
@@ -149,8 +141,8 @@ void FloorPlan::deleteTable() {
 void FloorPlan::duplicateTable() {
   Guarded([&] { vm_->DuplicateTable(); });
 }
-void FloorPlan::renameTable() { Start(RenameTable()); }
-void FloorPlan::changeTableType() { Start(ChangeTableType()); }
+void FloorPlan::renameTable() { LaunchGuarded(RenameTable()); }
+void FloorPlan::changeTableType() { LaunchGuarded(ChangeTableType()); }
 void FloorPlan::dragStarted(const QString& tableID) {
   Guarded([&] { DragStarted(tableID.toStdString()); });
 }

@@ -22,10 +22,6 @@ namespace {
 
 using CO = CommunicationOrder;
 
-void Start(QCoro::Task<> task) {
-  Guarded([&] { Launch(std::move(task)); });
-}
-
 
 }  // namespace
 
@@ -68,10 +64,10 @@ void FloorPlan::NavigatedTo(const QVariant&) {
       if (!self || e.PageType != POS_STATE::FLOORPLAN || !e.OrderID) return;
       const std::string id = *e.OrderID;
       QMetaObject::invokeMethod(
-          self.data(), [self, id] { if (self) Start(self->ShowOrderPreviewAsync(id)); }, Qt::QueuedConnection);
+          self.data(), [self, id] { if (self) LaunchGuarded(self->ShowOrderPreviewAsync(id)); }, Qt::QueuedConnection);
     });
   }
-  if (const auto id = StateManager::GetNavigationParam("OrderID"); id && !id->empty()) Start(ShowOrderPreviewAsync(*id));
+  if (const auto id = StateManager::GetNavigationParam("OrderID"); id && !id->empty()) LaunchGuarded(ShowOrderPreviewAsync(*id));
 }
 
 void FloorPlan::NavigatedFrom(const QString&) {

@@ -25,10 +25,6 @@ namespace {
 
 using CO = CommunicationOrder;
 
-void Start(QCoro::Task<> task) {
-  Guarded([&] { Launch(std::move(task)); });
-}
-
 // The shell's shared dialogs the board shows.
 constexpr const char* DateTimeDialogName = "VelkDateTimeDialog";
 constexpr const char* CheckboxDialogName = "VelkCheckboxDialog";
@@ -323,11 +319,8 @@ QCoro::Task<> OnlineOrderPage::QuickMarkAsync() {
 void OnlineOrderPage::navigatedTo(const QVariant& parameter) {
   Guarded([&] { NavigatedTo(parameter); });
 }
-void OnlineOrderPage::pageReady() { Start(PageLoadedAsync()); }
-void OnlineOrderPage::destroyed() {
-  shown_ = false;
-  Unsubscribe();
-}
+void OnlineOrderPage::pageReady() { LaunchGuarded(PageLoadedAsync()); }
+void OnlineOrderPage::destroyed() { NavigatedFrom(QString()); }
 void OnlineOrderPage::filterChanged(const QString& tag) {
   Guarded([&] { FilterChanged(tag); });
 }
@@ -337,19 +330,19 @@ void OnlineOrderPage::rowClicked(const QString& list, const QString& orderID, co
   if (list == QLatin1String("New")) {
     Guarded([&] { NewOrderClick(id); });
   } else if (list == QLatin1String("InProgress")) {
-    Start(InprogressOrderAsync(id, Opt(serverName)));
+    LaunchGuarded(InprogressOrderAsync(id, Opt(serverName)));
   } else if (list == QLatin1String("Ready")) {
-    Start(ReadyOrderAsync(id, Opt(orderStatus)));
+    LaunchGuarded(ReadyOrderAsync(id, Opt(orderStatus)));
   } else if (list == QLatin1String("Completed") || list == QLatin1String("Void")) {
-    Start(ClosedOrderClickAsync(id, Opt(serverName)));
+    LaunchGuarded(ClosedOrderClickAsync(id, Opt(serverName)));
   } else {
     Guarded([&] { OpenOrderClick(id); });
   }
 }
-void OnlineOrderPage::acceptOrder() { Start(AcceptOrderAsync()); }
-void OnlineOrderPage::rejectOrder() { Start(RejectOrderAsync()); }
-void OnlineOrderPage::markReady() { Start(MarkReadyAsync()); }
-void OnlineOrderPage::timeDueChange() { Start(TimeDueChangeAsync()); }
-void OnlineOrderPage::quickMark() { Start(QuickMarkAsync()); }
+void OnlineOrderPage::acceptOrder() { LaunchGuarded(AcceptOrderAsync()); }
+void OnlineOrderPage::rejectOrder() { LaunchGuarded(RejectOrderAsync()); }
+void OnlineOrderPage::markReady() { LaunchGuarded(MarkReadyAsync()); }
+void OnlineOrderPage::timeDueChange() { LaunchGuarded(TimeDueChangeAsync()); }
+void OnlineOrderPage::quickMark() { LaunchGuarded(QuickMarkAsync()); }
 
 }  // namespace velk

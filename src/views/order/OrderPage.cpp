@@ -49,17 +49,10 @@ OrderPage*& ScanningPageSlot() {
 }
 OrderPage* ScanningPage() { return ScanningPageSlot(); }
 
-// The QML invokables start the awaitable rules; nothing may cross the engine.
-void Start(QCoro::Task<> task) {
-  Guarded([&] { Launch(std::move(task)); });
-}
-
 bool IsSentLine(const Order& order, const OrderTreeViewItem* row) {
   if (!row || row->ObjectType != RowType::OrderDetails) return false;
   const auto line = order.GetDetail(row->ObjectID);
-  if (!line) return false;
-  const std::string status = line->SendStatus.value_or("");
-  return status != "new" && status != "no print";
+  return line && !line->IsNew();
 }
 
 std::string Trim(std::string text, char c) {
@@ -144,7 +137,7 @@ void OrderPage::UpdateScannerKeys() {
 bool OrderPage::ScanKey(int code) {
   const BarcodeScanner::KeyOutcome outcome = scanner_.Scanning(code, [this] { return CheckOrderValid(); });
   if (code == BarcodeScanner::Enter && outcome.Handled) {
-    if (outcome.Code) Start(ScanAsync(*outcome.Code));
+    if (outcome.Code) LaunchGuarded(ScanAsync(*outcome.Code));
     Q_EMIT focusNothing();
   }
   return outcome.Handled;
@@ -810,13 +803,13 @@ void OrderPage::destroyed() {
   });
 }
 
-void OrderPage::menuItemClicked(const QString& tag) { Start(MenuItemAsync(tag.toStdString())); }
+void OrderPage::menuItemClicked(const QString& tag) { LaunchGuarded(MenuItemAsync(tag.toStdString())); }
 
 void OrderPage::comboItemClicked(int section, int item) {
   Guarded([&] {
     const auto s = vm_->ComboItemList().At(section);
     if (!s || item < 0 || item >= int(s->Items.size())) return;
-    Start(ComboItemAsync(s->Items[std::size_t(item)]));
+    LaunchGuarded(ComboItemAsync(s->Items[std::size_t(item)]));
   });
 }
 
@@ -841,28 +834,28 @@ void OrderPage::action(const QString& name, const QString& tag) {
   Guarded([&] {
     const std::string n = name.toStdString();
     if (n == "qtyUp") QtyUp();
-    else if (n == "qtyDown") Start(QtyDownAsync());
-    else if (n == "qtyUpdate") Start(QtyUpdateAsync(tag.toStdString()));
-    else if (n == "delete") Start(DeleteAsync());
-    else if (n == "priceOverride") Start(PriceOverrideAsync());
-    else if (n == "discount") Start(DiscountAsync());
-    else if (n == "comp") Start(CompAsync());
-    else if (n == "note") Start(NoteAsync());
+    else if (n == "qtyDown") LaunchGuarded(QtyDownAsync());
+    else if (n == "qtyUpdate") LaunchGuarded(QtyUpdateAsync(tag.toStdString()));
+    else if (n == "delete") LaunchGuarded(DeleteAsync());
+    else if (n == "priceOverride") LaunchGuarded(PriceOverrideAsync());
+    else if (n == "discount") LaunchGuarded(DiscountAsync());
+    else if (n == "comp") LaunchGuarded(CompAsync());
+    else if (n == "note") LaunchGuarded(NoteAsync());
     else if (n == "breakline") Breakline();
     else if (n == "markStay") MarkStay();
     else if (n == "selectMode") ChangeSelectMode();
-    else if (n == "sendAll") Start(SendAllAsync());
-    else if (n == "hold") Start(HoldAsync());
-    else if (n == "pay") Start(PayAsync());
-    else if (n == "staff") Start(StaffChangeAsync());
-    else if (n == "guests") Start(GuestUpdateAsync());
+    else if (n == "sendAll") LaunchGuarded(SendAllAsync());
+    else if (n == "hold") LaunchGuarded(HoldAsync());
+    else if (n == "pay") LaunchGuarded(PayAsync());
+    else if (n == "staff") LaunchGuarded(StaffChangeAsync());
+    else if (n == "guests") LaunchGuarded(GuestUpdateAsync());
     else if (n == "addSeat") AddSeat();
-    else if (n == "seatDialog") Start(SeatDialogAsync());
-    else if (n == "assignSeat") Start(AssignSeatAsync());
-    else if (n == "table") Start(TableUpdateAsync());
-    else if (n == "orderType") Start(OrderTypeAsync());
-    else if (n == "transferItem") Start(TransferItemAsync());
-    else if (n == "delaySend") Start(DelaySendAsync());
+    else if (n == "seatDialog") LaunchGuarded(SeatDialogAsync());
+    else if (n == "assignSeat") LaunchGuarded(AssignSeatAsync());
+    else if (n == "table") LaunchGuarded(TableUpdateAsync());
+    else if (n == "orderType") LaunchGuarded(OrderTypeAsync());
+    else if (n == "transferItem") LaunchGuarded(TransferItemAsync());
+    else if (n == "delaySend") LaunchGuarded(DelaySendAsync());
   });
 }
 

@@ -23,10 +23,6 @@ namespace {
 
 using CO = CommunicationOrder;
 
-void Start(QCoro::Task<> task) {
-  Guarded([&] { Launch(std::move(task)); });
-}
-
 // The branch names a button's icon by its code point in hex ("E8C7"); other text is the glyph.
 QString Glyph(const OptString& unicode) {
   const QString text = QString::fromStdString(unicode.value_or(""));
@@ -71,7 +67,7 @@ void PaymentPage::NavigatedTo(const QVariant&) {
   vm_->Reset();
   SetPaymentFrame(QString());
   // An order that arrives settled is closed at once.
-  Start(CheckAndHandleInvoiceClosedAsync());
+  LaunchGuarded(CheckAndHandleInvoiceClosedAsync());
   QVariantList types;
   for (const auto& type : BranchData::Current()->PaymentTypesBranch()) {
     if (!type) continue;
@@ -232,7 +228,7 @@ void PaymentPage::PrintFinalReceipts() {
 void PaymentPage::navigatedTo(const QVariant& parameter) {
   Guarded([&] { NavigatedTo(parameter); });
 }
-void PaymentPage::pageReady() { Start(PageReadyAsync()); }
+void PaymentPage::pageReady() { LaunchGuarded(PageReadyAsync()); }
 void PaymentPage::destroyed() { Unsubscribe(); }
 void PaymentPage::numberClicked(const QString& digits) {
   Guarded([&] { vm_->AppendToInput(digits.toStdString()); });
@@ -242,15 +238,15 @@ void PaymentPage::deleteClicked() {
 }
 void PaymentPage::splitOrderSelected(const QString& id) {
   Guarded([&] { vm_->SetSelectedOrderID(id.toStdString()); });
-  Start(SplitSelectionClosedAsync());
+  LaunchGuarded(SplitSelectionClosedAsync());
 }
-void PaymentPage::splitCheck() { Start(SplitCheckAsync()); }
-void PaymentPage::combineCheck() { Start(CombineCheckAsync()); }
+void PaymentPage::splitCheck() { LaunchGuarded(SplitCheckAsync()); }
+void PaymentPage::combineCheck() { LaunchGuarded(CombineCheckAsync()); }
 void PaymentPage::printAllChecks() {
   Guarded([&] { PrintAllChecks(); });
 }
-void PaymentPage::cash() { Start(CashAsync()); }
-void PaymentPage::quickPay(const QString& amount) { Start(QuickPayAsync(Decimal::Parse(amount.toStdString()))); }
-void PaymentPage::cashDiscount() { Start(CashDiscountAsync()); }
+void PaymentPage::cash() { LaunchGuarded(CashAsync()); }
+void PaymentPage::quickPay(const QString& amount) { LaunchGuarded(QuickPayAsync(Decimal::Parse(amount.toStdString()))); }
+void PaymentPage::cashDiscount() { LaunchGuarded(CashDiscountAsync()); }
 
 }  // namespace velk
