@@ -12,15 +12,13 @@
 #include "shell/core/StateManager.h"
 #include "views/order/OrderTotals.h"
 #include "views/order/VelkOrderPreviewDialog.h"
+#include "views/ViewTexts.h"
 
 namespace velk {
 namespace {
 
 using CO = CommunicationOrder;
 
-QString Q(const OptString& s) { return QString::fromStdString(s.value_or("")); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString Money(const Decimal& d) { return QString::fromStdString(DecimalUtil::ToMoney(d)); }
 QString Time(const DateTime& t) { return Q(t.ToString("h:mm tt")); }
 
 }  // namespace

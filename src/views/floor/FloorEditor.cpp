@@ -44,9 +44,7 @@ QCoro::Task<> FloorPlan::RenameTable() {
   const auto* text = std::any_cast<std::string>(&answer.Data);
   if (!text || text->empty()) co_return;
   const std::string name = *text;
-  const auto& tables = vm_->Tables();
-  const bool onCanvas = std::any_of(tables.begin(), tables.end(), [&](const auto& t) { return t->Name == name; });
-  if (onCanvas || CommunicationOrder::HasTable(name)) {
+  if (vm_->IsTableNameTaken(name)) {
     StateManager::InfoToastEvent(Globals::GetTranslatedString("NameInUse"));
     co_return;
   }

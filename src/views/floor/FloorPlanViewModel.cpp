@@ -14,13 +14,13 @@
 #include "services/PeripheralService.h"
 #include "shell/ThemeManager.h"
 #include "shell/core/StateManager.h"
+#include "views/ViewTexts.h"
 
 namespace velk {
 namespace {
 
 using CO = CommunicationOrder;
 
-QString Q(const OptString& s) { return QString::fromStdString(s.value_or("")); }
 
 FloorPlanViewModel*& Instance() {
   static FloorPlanViewModel* instance = nullptr;
@@ -320,16 +320,17 @@ bool FloorPlanViewModel::IsCollision(double x, double y, double w, double h) con
   return false;
 }
 
+bool FloorPlanViewModel::IsTableNameTaken(const std::string& name) const {
+  const bool onCanvas = std::any_of(Tables().begin(), Tables().end(), [&](const auto& t) { return t->Name == name; });
+  return onCanvas || CO::HasTable(name);
+}
+
 void FloorPlanViewModel::DuplicateTable() {
   if (!activeTable_) return;
   auto copy = activeTable_->CloneAndReset();
   const std::string base = copy->Name.value_or("") + "_Dup";
   std::string candidate = base;
-  auto taken = [&](const std::string& name) {
-    const bool onCanvas = std::any_of(Tables().begin(), Tables().end(), [&](const auto& t) { return t->Name == name; });
-    return onCanvas || CO::HasTable(name);
-  };
-  for (int n = 1; taken(candidate); ++n) candidate = base + std::to_string(n);
+  for (int n = 1; IsTableNameTaken(candidate); ++n) candidate = base + std::to_string(n);
   copy->UpdateName(candidate);
   copy->SetLocation(copy->X + 20, copy->Y + 20);
   copy->SetDimensions(copy->Width, copy->Height);

@@ -122,6 +122,8 @@ class FloorPlanViewModel : public _ViewModelBase {
   bool IsCollision() const;
   bool IsCollision(double x, double y, double w, double h) const;
   void DuplicateTable();
+  // A name on this canvas or on another floor of the branch.
+  bool IsTableNameTaken(const std::string& name) const;
   void RemoveTable();
   // The floor as the cloud stores it: the canvas size and the snapped objects.
   std::shared_ptr<FloorDTO> BuildFloorDTO() const;

@@ -7,13 +7,13 @@
 #include "model/utils/DecimalUtil.h"
 #include "shell/core/Converters.h"
 #include "views/online/OnlineOrderViewModel.h"
+#include "views/ViewTexts.h"
 
 namespace velk {
 namespace {
 
 using Row = OriginOrderDTO;
 
-QString Q(const OptString& s) { return QString::fromStdString(s.value_or(std::string())); }
 
 std::optional<DateTime> DayOf(const Row& row) {
   if (!row.TimeDue) return std::nullopt;

@@ -11,6 +11,7 @@
 #include "shell/core/Launch.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
+#include "views/ViewTexts.h"
 
 namespace velk {
 namespace {
@@ -22,7 +23,6 @@ std::unique_ptr<OnlineOrderViewModel>& Instance() {
   return instance;
 }
 
-QString Q(const OptString& s) { return QString::fromStdString(s.value_or(std::string())); }
 OptString FromQ(const QString& s) { return s.isEmpty() ? OptString() : OptString(s.toStdString()); }
 bool Empty(const OptString& s) { return !s || s->empty(); }
 std::string Tr(const char* key) { return Globals::GetTranslatedString(std::string(key)); }

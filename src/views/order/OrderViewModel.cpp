@@ -14,13 +14,12 @@
 #include "shell/ThemeManager.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
+#include "views/ViewTexts.h"
 
 namespace velk {
 
 namespace {
 
-QString Q(const OptString& s) { return QString::fromStdString(s.value_or("")); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 QColor ToQColor(const Color& c) { return QColor(c.R, c.G, c.B, c.A); }
 QString Translated(const char* key) { return Q(Globals::GetTranslatedString(std::string(key))); }
 

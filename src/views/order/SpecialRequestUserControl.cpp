@@ -11,11 +11,11 @@
 #include "model/utils/StringUtil.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
+#include "views/ViewTexts.h"
 
 namespace velk {
 namespace {
 
-QString Q(const OptString& s) { return QString::fromStdString(s.value_or("")); }
 
 // The preset price buttons' texts.
 constexpr std::array<const char*, 3> Presets{"0.50", "1.00", "2.00"};

@@ -10,12 +10,11 @@
 #include "shell/core/StateManager.h"
 #include "views/order/OrderTotals.h"
 #include "views/order/OrderTreeView.h"
+#include "views/ViewTexts.h"
 
 namespace velk {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString Q(const OptString& s) { return QString::fromStdString(s.value_or("")); }
 
 }  // namespace
 

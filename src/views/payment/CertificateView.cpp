@@ -14,13 +14,13 @@
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
 #include "views/payment/PaymentViewModel.h"
+#include "views/ViewTexts.h"
 
 namespace velk {
 namespace {
 
 using Certificates = std::optional<std::vector<std::shared_ptr<Certificate>>>;
 
-QString Money(const Decimal& d) { return QString::fromStdString(DecimalUtil::ToMoney(d)); }
 
 // The order's certificate payments that are not deposits, by certificate id.
 std::vector<int32_t> PaidCertificates() {

@@ -20,6 +20,7 @@
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
 #include "views/payment/PaymentViewModel.h"
+#include "views/ViewTexts.h"
 
 namespace velk {
 namespace {
@@ -32,7 +33,6 @@ std::unique_ptr<EBTViewModel>& Instance() {
   return instance;
 }
 
-QString Money(const Decimal& d) { return QString::fromStdString(DecimalUtil::ToMoney(d)); }
 
 QVariantList Rows(const std::vector<std::shared_ptr<OrderDetails>>& lines) {
   QVariantList list;

@@ -6,11 +6,11 @@
 #include "services/CommunicationOrder.h"
 #include "services/CommunicationPrinter.h"
 #include "shell/core/Launch.h"
+#include "views/ViewTexts.h"
 
 namespace velk {
 namespace {
 
-QString Money(const Decimal& d) { return ToQ(DecimalUtil::ToMoney(d)); }
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
 #include "views/order/OrderTotals.h"
+#include "views/ViewTexts.h"
 
 namespace velk {
 namespace {
@@ -27,7 +28,6 @@ std::unique_ptr<PaymentViewModel>& Instance() {
   return instance;
 }
 
-QString Money(const Decimal& d) { return QString::fromStdString(DecimalUtil::ToMoney(d)); }
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "shell/core/Launch.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
+#include "views/ViewTexts.h"
 
 namespace velk {
 namespace {
@@ -27,7 +28,6 @@ bool IsCredit(const std::shared_ptr<PaymentDetail>& p) {
 
 bool IsOpen(const OptString& status) { return status.value_or("") == OrderStrings::ORDERSTATUS_OPEN; }
 
-QString Money(const Decimal& d) { return QString::fromStdString(DecimalUtil::ToMoney(d)); }
 
 }  // namespace
 

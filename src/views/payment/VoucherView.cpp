@@ -6,12 +6,9 @@
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
 #include "views/payment/PaymentViewModel.h"
+#include "views/ViewTexts.h"
 
 namespace velk {
-namespace {
-QString Money(const Decimal& d) { return QString::fromStdString(DecimalUtil::ToMoney(d)); }
-}  // namespace
-
 VoucherView::VoucherView(QObject* parent) : _ViewModelBase(parent), vm_(PaymentViewModel::GetInstance()) {}
 
 void VoucherView::CalculateVoucherTotals() {

@@ -5,11 +5,11 @@
 #include "shell/core/Converters.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
+#include "views/ViewTexts.h"
 
 namespace velk {
 namespace {
 
-QString Q(const OptString& s) { return QString::fromStdString(s.value_or("")); }
 
 // Whether the branch shows the platform column for orders of this type.
 bool ShowsPlatform(const SimpleOrderDTO& o) {

@@ -6,11 +6,11 @@
 
 #include "model/utils/DecimalUtil.h"
 #include "shell/core/OrderManager.h"
+#include "views/ViewTexts.h"
 
 namespace velk {
 namespace {
 
-QString Money(const Decimal& d) { return QString::fromStdString(DecimalUtil::ToMoney(d)); }
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 
 template <class E>
