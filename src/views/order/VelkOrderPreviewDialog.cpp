@@ -13,11 +13,6 @@
 #include "views/ViewTexts.h"
 
 namespace velk {
-namespace {
-
-
-}  // namespace
-
 // ---- View model -----------------------------------------------------------------------------
 
 OrderPreviewViewModel* OrderPreviewViewModel::GetInstance() {

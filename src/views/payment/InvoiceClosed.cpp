@@ -9,11 +9,6 @@
 #include "views/ViewTexts.h"
 
 namespace velk {
-namespace {
-
-
-}  // namespace
-
 InvoiceClosed::InvoiceClosed(QObject* parent) : VelkDialogBase(QString::fromLatin1(Name), false, parent) {}
 
 void InvoiceClosed::SetAmounts(const Decimal& total, const Decimal& paid, const Decimal& change,
