@@ -8,6 +8,7 @@
 #include "model/LoggingService.h"
 #include "services/Bridge.h"
 #include "shell/App.h"
+#include "shell/PageLife.h"
 #include "shell/PageRegistry.h"
 #include "shell/core/Launch.h"
 
@@ -92,6 +93,8 @@ void Quendel::CDButton_Click() {
 }
 
 void Quendel::SetFrame(const QUrl& source, const QString& name) {
+  // The start-up page shown so far is left: its coroutines stop, its dialogs close.
+  if (!frameSource_.isEmpty()) PageLife::PageLeft();
   frameSource_ = source;
   frameName_ = name;
   Q_EMIT frameChanged();

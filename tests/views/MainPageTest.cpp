@@ -114,7 +114,8 @@ TEST_F(MainPageTest, TheFrameFollowsThePageStateWithTheHeaderOfEachState) {
   } cases[] = {
       {POS_STATE::HELP, "Help.qml", true},
       {POS_STATE::BACKOFFICE, "WebPage.qml", false},
-      {POS_STATE::TERMINAL, "PlaceholderPage.qml", false},
+      // Not built yet: the placeholder keeps the header, the only way back.
+      {POS_STATE::TERMINAL, "PlaceholderPage.qml", true},
       {POS_STATE::SUMMARY, "PlaceholderPage.qml", true},
   };
   for (const auto& c : cases) {

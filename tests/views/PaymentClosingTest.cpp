@@ -513,12 +513,14 @@ TEST_F(PaymentClosingScreens, TheDialogLayerShowsThePagesOwnInvoiceDialog) {
   auto paying = shown->QuickPayAsync(shown->viewModel()->AmountDue() + D("5"));
   InvoiceClosed* dialog = shown->invoiceClosedDialog();
   ASSERT_TRUE(test::SpinUntil([&] { return dialog->isOpen(); }));
-  ASSERT_TRUE(test::SpinUntil([&] { return shown_->Find("invoiceDone2Btn") && shown_->Find("invoiceDone2Btn")->isVisible(); }));
+  // Drawn by the dialog layer, not by the page (the page lies under the busy overlay).
+  EXPECT_EQ(shown_->Find("invoiceDone2Btn"), nullptr);
+  ASSERT_TRUE(test::SpinUntil([&] { return layer.Find("invoiceDone2Btn") && layer.Find("invoiceDone2Btn")->isVisible(); }));
   EXPECT_EQ(dialog->changeText(), "$5.00");
   test::Spin(std::chrono::milliseconds(50));
-  shown_->Screenshot("invoice-closed");
+  layer.Screenshot("invoice-closed");
   Server().ClearRequests();
-  shown_->Tap(shown_->Find("invoiceDone2Btn"));
+  layer.Tap(layer.Find("invoiceDone2Btn"));
   ASSERT_TRUE(test::SpinUntil([&] { return paying.isReady(); }));
   EXPECT_EQ(Count("POST /v2/party/clear"), 1);
   EXPECT_NE(StateManager::CurrentPOSState(), POS_STATE::PAYMENT);

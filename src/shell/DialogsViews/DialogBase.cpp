@@ -117,6 +117,15 @@ void VelkDialogBase::Close(DiagResult result) {
   Hide();
 }
 
+void VelkDialogBase::Abort() {
+  if (!open_) return;
+  keys_.Detach();
+  open_ = false;
+  Q_EMIT isOpenChanged();
+  Closed();
+  waiter_.Complete(DialogAnswer::Failure());
+}
+
 void VelkDialogBase::Hide() {
   if (!open_) return;
   keys_.Detach();

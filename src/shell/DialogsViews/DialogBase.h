@@ -71,6 +71,9 @@ class VelkDialogBase : public _ViewModelBase {
 
   // A tap outside the dialog or Escape: closes a light-dismiss dialog with None.
   Q_INVOKABLE void dismiss();
+  // Closes the dialog without a button (the page that opened it was left): its caller gets the
+  // failure answer. Nothing when it is not open.
+  void Abort();
 
  Q_SIGNALS:
   void isOpenChanged();

@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 
 #include "shell/DialogsViews/DialogRegistry.h"
+#include "shell/PageLife.h"
 #include "shell/PageRegistry.h"
 #include "shell/core/DialogManager.h"
 
@@ -55,9 +56,19 @@ DialogHost::DialogHost(QObject* parent)
   for (auto& [name, d] : byName_) QQmlEngine::setObjectOwnership(d, QQmlEngine::CppOwnership);
   presenter_ = std::make_shared<HostPresenter>(this);
   previous_ = DialogPresenter::Install(presenter_);
+  // The page is left on the UI thread, where this host lives.
+  leftSub_ = PageLife::LeftEvent.Subscribe([this] { CloseAll(); });
 }
 
-DialogHost::~DialogHost() { DialogPresenter::Uninstall(presenter_, previous_); }
+DialogHost::~DialogHost() {
+  PageLife::LeftEvent.Unsubscribe(leftSub_);
+  DialogPresenter::Uninstall(presenter_, previous_);
+}
+
+void DialogHost::CloseAll() {
+  for (auto& [name, d] : byName_) d->Abort();
+  if (pageDialog_) pageDialog_->Abort();
+}
 
 void DialogHost::Add(VelkDialogBase& dialog) { Add(dialog, dialog.dialogName().toStdString()); }
 
@@ -83,7 +94,7 @@ QVariantList DialogHost::registeredDialogs() const {
 bool DialogHost::anyOpen() const {
   for (const auto& [name, d] : byName_)
     if (d->isOpen()) return true;
-  return false;
+  return pageDialog_ && pageDialog_->isOpen();
 }
 
 VelkDialogBase* DialogHost::Find(const std::string& name) const {
@@ -94,9 +105,24 @@ VelkDialogBase* DialogHost::Find(const std::string& name) const {
 QCoro::Task<DialogAnswer> DialogHost::Present(DialogRequest request) {
   VelkDialogBase* dialog = Find(request.Dialog);
   // A screen's own dialog (one per page, not shared) comes with its request.
-  if (const auto* own = std::any_cast<QPointer<VelkDialogBase>>(&request.Payload); !dialog && own) dialog = own->data();
-  if (!dialog) co_return DialogAnswer::Failure();
-  co_return co_await dialog->Run(std::move(request));
+  if (dialog) co_return co_await dialog->Run(std::move(request));
+  const auto* own = std::any_cast<QPointer<VelkDialogBase>>(&request.Payload);
+  if (!own || !own->data() || pageDialog_) co_return DialogAnswer::Failure();
+  // A page's own dialog: this layer loads its file while it is shown.
+  QPointer<DialogHost> self(this);
+  QPointer<VelkDialogBase> shown = *own;
+  pageDialog_ = shown;
+  pageDialogSource_ = ModuleUrl(shown->dialogName() + QStringLiteral(".qml"));
+  const auto openChanged = connect(shown.data(), &VelkDialogBase::isOpenChanged, this, &DialogHost::anyOpenChanged);
+  Q_EMIT pageDialogChanged();
+  DialogAnswer answer = co_await shown->Run(std::move(request));
+  if (!self) co_return answer;
+  disconnect(openChanged);
+  pageDialog_.clear();
+  pageDialogSource_.clear();
+  Q_EMIT pageDialogChanged();
+  Q_EMIT anyOpenChanged();
+  co_return answer;
 }
 
 }  // namespace velk

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QVariantList>
 #include <QObject>
+#include <QPointer>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <map>
@@ -14,6 +16,7 @@
 #include "shell/DialogsViews/ChoiceDialogs.h"
 #include "shell/DialogsViews/DateDialogs.h"
 #include "shell/DialogsViews/InputDialogs.h"
+#include "model/core/Event.h"
 
 namespace velk {
 
@@ -38,6 +41,10 @@ class DialogHost : public QObject {
   // The screens' registered dialogs: {dialog, source} for each.
   Q_PROPERTY(QVariantList registeredDialogs READ registeredDialogs CONSTANT)
   Q_PROPERTY(bool anyOpen READ anyOpen NOTIFY anyOpenChanged)
+  // A page's own dialog while it is shown (its controller and its QML file), drawn by this layer
+  // like the shared ones, above the busy overlay; null when none.
+  Q_PROPERTY(QObject* pageDialog READ pageDialog NOTIFY pageDialogChanged)
+  Q_PROPERTY(QUrl pageDialogSource READ pageDialogSource NOTIFY pageDialogChanged)
 
  public:
   explicit DialogHost(QObject* parent = nullptr);
@@ -60,14 +67,21 @@ class DialogHost : public QObject {
   QList<QObject*> pendingDialogs() const;
   QVariantList registeredDialogs() const;
   bool anyOpen() const;
+  QObject* pageDialog() const { return pageDialog_.data(); }
+  QUrl pageDialogSource() const { return pageDialogSource_; }
 
   // The instance of a dialog class name, or null.
   VelkDialogBase* Find(const std::string& name) const;
-  // Shows the named dialog; a failure answer for an unknown name or one already open.
+  // Shows the named dialog; a failure answer for an unknown name or one already open. A page's
+  // own dialog comes as the request's payload (a QPointer<VelkDialogBase>); its QML file is
+  // "<dialogName>.qml".
   QCoro::Task<DialogAnswer> Present(DialogRequest request);
+  // Closes every open dialog with its failure answer (the page that opened them was left).
+  void CloseAll();
 
  Q_SIGNALS:
   void anyOpenChanged();
+  void pageDialogChanged();
 
  private:
   void Add(VelkDialogBase& dialog);
@@ -90,6 +104,9 @@ class DialogHost : public QObject {
   std::vector<std::unique_ptr<VelkPendingDialog>> pending_;
   std::vector<std::pair<std::unique_ptr<VelkDialogBase>, QString>> registered_;
   std::map<std::string, VelkDialogBase*> byName_;
+  QPointer<VelkDialogBase> pageDialog_;
+  QUrl pageDialogSource_;
+  SubscriptionId leftSub_{};
   std::shared_ptr<DialogPresenter> presenter_;
   std::shared_ptr<DialogPresenter> previous_;
 };

@@ -35,6 +35,15 @@ Item {
             onLoaded: item.dialog = modelData.dialog
         }
     }
+    // A page's own dialog while it is shown (the payment page's invoice-closed dialog), above the
+    // busy overlay like every other dialog.
+    Loader {
+        objectName: "pageDialogLoader"
+        anchors.fill: parent
+        active: !!host.pageDialog
+        source: host.pageDialogSource
+        onLoaded: item.dialog = host.pageDialog
+    }
     Repeater {
         model: host.pendingDialogs
         VelkPendingDialog { dialog: modelData }

@@ -11,6 +11,7 @@
 #include "model/Globals.h"
 #include "model/LoggingService.h"
 #include "model/core/AppLanguage.h"
+#include "shell/PageLife.h"
 #include "shell/PageRegistry.h"
 #include "shell/Translations.h"
 #include "shell/core/DialogManager.h"
@@ -181,6 +182,9 @@ void MainPage::UpdateUserDetails(const std::shared_ptr<Staff>& staff) {
 // ---- The inner frame
 
 void MainPage::NavigateFrame(int frame, const QUrl& source) {
+  // The page shown so far is left: its coroutines stop at their next check and the dialogs it
+  // opened close, before the next page opens its own.
+  PageLife::PageLeft();
   PageRegistry::RunLeaveHandler(source.fileName());
   QUrl& slot = frameSource_[frame - 1];
   const char* name = frame == 1 ? "lang1Source" : "lang2Source";
@@ -197,7 +201,10 @@ void MainPage::ShowCurrentState(const QVariant& parameter) {
   const auto page = PageFor(state);
   if (!page) return;
   if (state == POS_STATE::HOME) SetField(backVisible_, false, "backVisible");
-  if (state == POS_STATE::TERMINAL || state == POS_STATE::BACKOFFICE) SetField(headerVisible_, false, "headerVisible");
+  // A state whose screen is not built yet shows the placeholder, which keeps the header and its
+  // back arrow: the only way out.
+  if ((state == POS_STATE::TERMINAL || state == POS_STATE::BACKOFFICE) && PageRegistry::IsRegistered(state))
+    SetField(headerVisible_, false, "headerVisible");
   frameStateName_ = PageRegistry::StateName(state);
   navigationParameter_ = parameter;
   Q_EMIT frameStateNameChanged();

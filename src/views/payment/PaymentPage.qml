@@ -352,7 +352,4 @@ Rectangle {
             }
         }
     }
-
-    // The page's own dialog for a settled order, above everything of the page.
-    InvoiceClosed { dialog: ctrl.invoiceClosedDialog }
 }
