@@ -158,15 +158,21 @@ void App::ResetQuitForTests() { quitting = false; }
 
 void App::PrepareEngine(QQmlEngine* engine) { BranchImageProvider::InstallOn(engine); }
 
-int App::Run() {
+QQuickWindow* App::ShowMainWindow() {
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   engine_ = std::make_unique<QQmlApplicationEngine>();
   PrepareEngine(engine_.get());
   engine_->load(ModuleUrl(QStringLiteral("Main.qml")));
-  if (engine_->rootObjects().isEmpty()) return 1;
+  if (engine_->rootObjects().isEmpty()) return nullptr;
   auto* window = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
   if (window) ConfigureMainWindow(window);
   OnLaunched();
+  return window;
+}
+
+int App::Run() {
+  QQuickWindow* window = ShowMainWindow();
+  if (!window) return 1;
   // For the demo without a display: a picture of the screen after a while, then the end.
   const QString shot = qEnvironmentVariable("VELKPOS_SCREENSHOT");
   const int after = qEnvironmentVariableIntValue("VELKPOS_SCREENSHOT_AFTER");

@@ -31,6 +31,9 @@ class App : public QGuiApplication {
 
   // Creates the QML engine, shows the main window with the shell page and runs the event loop.
   int Run();
+  // The first half of Run: the QML engine and the main window with the shell page, shown full
+  // screen; null when the page cannot be loaded.
+  QQuickWindow* ShowMainWindow();
 
   // Event handlers that throw end in the crash log instead of ending the program.
   bool notify(QObject* receiver, QEvent* event) override;

@@ -1,0 +1,527 @@
+#include "RoadHarness.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include <sys/stat.h>
+
+#include "data/BranchData.h"
+#include "model/Globals.h"
+#include "model/InstallationSettings.h"
+#include "model/LocalFolder.h"
+#include "model/core/Record.h"
+#include "model/utils/DecimalUtil.h"
+#include "shell/PageRegistry.h"
+#include "services/Bridge.h"
+#include "services/CommunicationCloud.h"
+#include "services/CommunicationOrder.h"
+#include "services/HttpTransport.h"
+#include "services/PeripheralService.h"
+#include "shell/App.h"
+#include "shell/ThemeManager.h"
+#include "shell/core/DialogManager.h"
+#include "shell/core/OrderManager.h"
+#include "shell/core/StateManager.h"
+#include "shell/startup/InitializationPage.h"
+#include "standins/BranchCatalog.h"
+#include "views/Screens.h"
+
+Q_IMPORT_QML_PLUGIN(VelkPosPlugin)
+
+namespace velk::roads {
+namespace {
+
+App* app = nullptr;
+
+// One 1366 x 768 screen for the offscreen platform.
+std::string WriteScreenConfig() {
+  const auto path = std::filesystem::temp_directory_path() / ("velkpos-roads-screen-" + std::to_string(getpid()) + ".json");
+  std::ofstream out(path);
+  out << R"({"synchronousWindowSystemEvents": true, "windowFrameMargins": false, "screens": [)"
+         R"({"name": "Screen0", "x": 0, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96,)"
+         R"( "logicalBaseDpi": 96, "dpr": 1}]})";
+  return path.string();
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+// A QML warning fails the road, as it fails every views test.
+void MessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  const QString file = QString::fromLatin1(context.file ? context.file : "");
+  const QString category = QString::fromLatin1(context.category ? context.category : "");
+  const bool qml = file.endsWith(QStringLiteral(".qml")) || file.startsWith(QStringLiteral("qrc:")) ||
+                   category.startsWith(QStringLiteral("qml")) || category == QStringLiteral("js") ||
+                   message.contains(QStringLiteral(".qml:"));
+  if (type != QtDebugMsg && type != QtInfoMsg && qml) ADD_FAILURE() << "QML warning: " << message.toStdString();
+  if (previousHandler) previousHandler(type, context, message);
+}
+
+}  // namespace
+
+void StartProcess(int& argc, char** argv) {
+  static std::string platform = "offscreen:configfile=" + WriteScreenConfig();
+  setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+  setenv("QT_QUICK_BACKEND", "software", 1);
+  previousHandler = qInstallMessageHandler(MessageHandler);
+  app = new App(argc, argv);
+  RegisterScreens();  // as the terminal program does
+}
+
+void EndProcess() {
+  delete app;
+  app = nullptr;
+}
+
+namespace {
+
+// The companion program: answers every command it is asked.
+class GrantingChannel final : public BridgeChannel {
+ public:
+  void SendMessage(const BridgeValueSet&, ReplyHandler onReply) override {
+    auto response = std::make_shared<BridgeResponse>();
+    response->Message = BridgeValueSet{{"result", true}, {"error", std::string()}};
+    onReply(response, nullptr);
+  }
+};
+
+bool AcceptsPointer(const QQuickItem* item) {
+  if (item->acceptedMouseButtons() & Qt::LeftButton) return true;
+  if (item->acceptTouchEvents()) return true;
+  // Pointer handlers (TapHandler...) are QObject children of their item.
+  for (const QObject* child : item->children())
+    if (child->inherits("QQuickPointerHandler")) return true;
+  return false;
+}
+
+void Collect(QQuickItem* item, const std::function<bool(QQuickItem*)>& match, QList<QQuickItem*>& out) {
+  if (!item) return;
+  if (match(item)) out.push_back(item);
+  for (QQuickItem* child : item->childItems()) Collect(child, match, out);
+}
+
+bool IsAncestor(const QQuickItem* ancestor, const QQuickItem* item) {
+  for (const QQuickItem* p = item; p; p = p->parentItem())
+    if (p == ancestor) return true;
+  return false;
+}
+
+QString Describe(const QQuickItem* item) {
+  if (!item) return QStringLiteral("nothing");
+  QString text = QString::fromLatin1(item->metaObject()->className());
+  if (!item->objectName().isEmpty()) text += QStringLiteral(" \"%1\"").arg(item->objectName());
+  // The nearest named ancestor says where it belongs.
+  for (const QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
+    if (!p->objectName().isEmpty()) {
+      text += QStringLiteral(" in \"%1\"").arg(p->objectName());
+      break;
+    }
+  }
+  return text;
+}
+
+std::string FailureFolder() {
+  if (const char* dir = std::getenv("VELKPOS_ROAD_SHOTS"); dir && *dir) return dir;
+  return (std::filesystem::temp_directory_path() / "velkpos-road-failures").string();
+}
+
+}  // namespace
+
+QQuickItem* InputItemAt(QQuickItem* item, const QPointF& scenePos) {
+  if (!item || !item->isVisible() || !item->isEnabled()) return nullptr;
+  const QPointF local = item->mapFromScene(scenePos);
+  const bool inside = item->contains(local);
+  if (item->clip() && !inside) return nullptr;
+  // Children in stacking order: by z, then in their order; the last is on top.
+  QList<QQuickItem*> children = item->childItems();
+  std::stable_sort(children.begin(), children.end(), [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
+  for (auto it = children.rbegin(); it != children.rend(); ++it)
+    if (QQuickItem* hit = InputItemAt(*it, scenePos)) return hit;
+  return inside && AcceptsPointer(item) ? item : nullptr;
+}
+
+bool ShownOnScreen(const QQuickItem* item) {
+  if (!item || !item->isVisible() || item->width() <= 0 || item->height() <= 0) return false;
+  for (const QQuickItem* p = item; p; p = p->parentItem())
+    if (p->opacity() <= 0.0) return false;
+  // Inside the window and inside every clipping ancestor (a list scrolled away, a closed pane).
+  const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  const QPointF centre = rect.center();
+  if (const QQuickWindow* w = item->window()) {
+    if (!QRectF(0, 0, w->width(), w->height()).contains(centre)) return false;
+  }
+  for (const QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
+    if (!p->clip()) continue;
+    if (!p->mapRectToScene(QRectF(0, 0, p->width(), p->height())).contains(centre)) return false;
+  }
+  return true;
+}
+
+// ---- Set-up -----------------------------------------------------------------------------------
+
+void Road::SetUp() {
+  ThemeManager::ResetForTests();
+  StateManager::ResetForTests();
+  OrderManager::ResetForTests();
+  DialogManager::ResetForTests();
+  CommunicationOrder::ResetForTests();
+  BranchData::ResetForTests();
+  Globals::ResetForTests();
+  Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
+  Globals::SetTerminalNameService(CommunicationOrder::TerminalNames());
+  OrderManager::ConnectOrderClient();
+
+  const std::string branch = standins::BranchCatalog::DemoBranchText();
+  orders_ = std::make_unique<standins::OrderServer>(branch);
+  ASSERT_TRUE(orders_->Start());
+  companion_ = std::make_unique<standins::CompanionServiceServer>();
+  ASSERT_TRUE(companion_->Start());
+  ASSERT_TRUE(PeripheralService::SetAddress(companion_->BaseUrl()));
+  cloud_ = std::make_unique<standins::CloudServer>(branch);
+  ASSERT_TRUE(cloud_->Start());
+
+  InstallationSettings settings;
+  settings.Profiles["PROD"] = InstallationProfile{std::string("https://backoffice.invalid"), cloud_->BaseUrl()};
+  Installation::SetCurrentForTests(settings);
+  Bridge::SetConnection(std::make_shared<GrantingChannel>());
+
+  // A terminal set up for the demo branch, with a card terminal on the companion service.
+  {
+    const auto file = LocalFolder::File("terminal");
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file);
+    out << R"({"CompanyID": ")" << cloud_->CompanyID() << R"(", "BranchID": ")" << cloud_->BranchID()
+        << R"(", "LocalServerIP": "127.0.0.1:)" << orders_->Port()
+        << R"(", "CreditTerminalType": 2, "CreditTerminalIP": "127.0.0.1"})";
+    out.close();
+    ::chmod(file.c_str(), 0600);
+  }
+
+  window_ = App::Instance()->ShowMainWindow();
+  ASSERT_TRUE(window_) << "the main window did not load";
+  window_->setGeometry(0, 0, 1366, 768);
+  ASSERT_TRUE(WaitFor([&] { return window_->isExposed(); }, "the window is shown", 5s));
+
+  // The welcome page's Start, the data load, the home page.
+  StateManager::SetSetupState(SETUP_STATE::INIT);
+  Tap(QStringLiteral("startButton"), 15s);
+  ASSERT_TRUE(WaitForItem(QStringLiteral("togoButton"), 30s)) << "the home page did not come";
+  ASSERT_EQ(State(), POS_STATE::HOME);
+}
+
+void Road::TearDown() {
+  if (HasFailure()) FailureShot("at the end");
+  StateManager::ResetForTests();
+  OrderManager::ResetForTests();
+  DialogManager::ResetForTests();
+  Bridge::ResetForTests();
+  Installation::SetCurrentForTests(std::nullopt);
+  InitializationPage::ResetForTests();
+  http::CloseIdleConnections();
+  if (orders_) orders_->Stop();
+  if (companion_) companion_->Stop();
+  if (cloud_) cloud_->Stop();
+  PeripheralService::ResetForTests();
+  CommunicationCloud::ResetForTests();
+  CommunicationOrder::ResetForTests();
+  BranchData::ResetForTests();
+  ThemeManager::ResetForTests();
+}
+
+QQuickItem* Road::Root() const { return window_ ? window_->contentItem() : nullptr; }
+
+// ---- What the screen shows --------------------------------------------------------------------
+
+QList<QQuickItem*> Road::FindAll(const QString& objectName) const {
+  QList<QQuickItem*> out;
+  Collect(Root(), [&](QQuickItem* i) { return i->objectName() == objectName && ShownOnScreen(i); }, out);
+  return out;
+}
+
+QQuickItem* Road::Find(const QString& objectName) const {
+  const auto all = FindAll(objectName);
+  return all.isEmpty() ? nullptr : all.first();
+}
+
+QQuickItem* Road::FindText(const QString& text) const {
+  QList<QQuickItem*> out;
+  Collect(
+      Root(),
+      [&](QQuickItem* i) {
+        const QVariant t = i->property("text");
+        return t.isValid() && t.toString() == text && ShownOnScreen(i);
+      },
+      out);
+  return out.isEmpty() ? nullptr : out.first();
+}
+
+QString Road::TextOf(const QString& objectName) const {
+  QQuickItem* item = Find(objectName);
+  return item ? item->property("text").toString() : QString();
+}
+
+QStringList Road::ScreenTexts() const {
+  QList<QQuickItem*> out;
+  Collect(
+      Root(),
+      [&](QQuickItem* i) {
+        const QVariant t = i->property("text");
+        return t.isValid() && t.typeId() == QMetaType::QString && !t.toString().isEmpty() && ShownOnScreen(i) &&
+               QString::fromLatin1(i->metaObject()->className()).contains(QStringLiteral("Text"));
+      },
+      out);
+  std::stable_sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) {
+    const QPointF pa = a->mapToScene(QPointF()), pb = b->mapToScene(QPointF());
+    return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+  });
+  QStringList texts;
+  for (QQuickItem* i : out) texts << i->property("text").toString();
+  return texts;
+}
+
+QString Road::ValueBeside(const QString& label) const {
+  QQuickItem* labelItem = FindText(label);
+  if (!labelItem) return QString();
+  const QRectF at = labelItem->mapRectToScene(QRectF(0, 0, labelItem->width(), labelItem->height()));
+  QList<QQuickItem*> texts;
+  Collect(
+      Root(),
+      [&](QQuickItem* i) {
+        if (i == labelItem || !QString::fromLatin1(i->metaObject()->className()).contains(QStringLiteral("Text"))) return false;
+        if (!ShownOnScreen(i) || i->property("text").toString().isEmpty()) return false;
+        const QRectF r = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+        return std::abs(r.center().y() - at.center().y()) <= 6 && r.left() >= at.right();
+      },
+      texts);
+  QQuickItem* nearest = nullptr;
+  qreal best = 1e9;
+  for (QQuickItem* i : texts) {
+    const qreal d = i->mapToScene(QPointF()).x() - at.right();
+    if (d < best) {
+      best = d;
+      nearest = i;
+    }
+  }
+  return nearest ? nearest->property("text").toString() : QString();
+}
+
+QString Road::TextStartingWith(const QString& prefix) const {
+  for (const QString& t : ScreenTexts())
+    if (t.startsWith(prefix)) return t;
+  return QString();
+}
+
+POS_STATE Road::State() const { return StateManager::CurrentPOSState(); }
+
+QString Road::FrameState() const { return PageRegistry::StateName(State()); }
+
+// ---- Input ------------------------------------------------------------------------------------
+
+bool Road::Tappable(QQuickItem* item, QString* why) const {
+  if (!item) {
+    *why = QStringLiteral("not on screen");
+    return false;
+  }
+  if (!ShownOnScreen(item)) {
+    *why = QStringLiteral("hidden or off screen");
+    return false;
+  }
+  if (!item->isEnabled()) {
+    *why = QStringLiteral("disabled");
+    return false;
+  }
+  const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+  QQuickItem* top = InputItemAt(Root(), centre);
+  // The tap lands on the item, on a part of it, or on the control it is the label of.
+  if (top && (IsAncestor(item, top) || IsAncestor(top, item))) return true;
+  *why = QStringLiteral("covered by ") + Describe(top);
+  return false;
+}
+
+void Road::TapItem(QQuickItem* item, const QString& what, std::chrono::milliseconds limit) {
+  QString why;
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!Tappable(item, &why)) {
+    if (std::chrono::steady_clock::now() > end) {
+      ADD_FAILURE() << "cannot tap " << what.toStdString() << ": " << why.toStdString() << " (screenshot "
+                    << FailureShot("tap " + what.toStdString()) << ")";
+      return;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+  QTest::mousePress(window_, Qt::LeftButton, Qt::NoModifier, centre);
+  QTest::mouseRelease(window_, Qt::LeftButton, Qt::NoModifier, centre, 20);
+  Settle();
+}
+
+void Road::Tap(const QString& objectName, std::chrono::milliseconds limit) {
+  // Of several items of that name (a keypad under a dialog's keypad), the one a tap reaches.
+  QString why;
+  QQuickItem* target = nullptr;
+  WaitFor(
+      [&] {
+        const auto all = FindAll(objectName);
+        for (QQuickItem* i : all)
+          if (Tappable(i, &why)) return (target = i) != nullptr;
+        target = all.isEmpty() ? nullptr : all.first();
+        return false;
+      },
+      "a tappable \"" + objectName.toStdString() + "\"", limit);
+  if (target) TapItem(target, QStringLiteral("\"%1\"").arg(objectName), 0ms);
+}
+
+void Road::TapText(const QString& text, std::chrono::milliseconds limit) {
+  QQuickItem* target = nullptr;
+  QString why;
+  WaitFor(
+      [&] {
+        QList<QQuickItem*> all;
+        Collect(
+            Root(),
+            [&](QQuickItem* i) {
+              const QVariant t = i->property("text");
+              return t.isValid() && t.toString() == text && ShownOnScreen(i);
+            },
+            all);
+        for (QQuickItem* i : all)
+          if (Tappable(i, &why)) return (target = i) != nullptr;
+        return false;
+      },
+      "a tappable text \"" + text.toStdString() + "\"", limit);
+  if (target) TapItem(target, QStringLiteral("text \"%1\"").arg(text), 0ms);
+}
+
+void Road::TapKeys(const QString& digits) {
+  for (QChar c : digits) Tap(c == QLatin1Char('.') ? QStringLiteral("keyDot") : QStringLiteral("key") + c);
+}
+
+void Road::Type(const QString& text) {
+  for (QChar c : text) QTest::keyClick(window_, c.toLatin1());
+  Settle();
+}
+
+void Road::Key(Qt::Key key) {
+  QTest::keyClick(window_, key);
+  Settle();
+}
+
+// ---- Waiting ----------------------------------------------------------------------------------
+
+void Road::Settle() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
+
+bool Road::WaitFor(const std::function<bool()>& done, const std::string& what, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) {
+      ADD_FAILURE() << "waited in vain for " << what << " (screenshot " << FailureShot(what) << ")\n  on screen: "
+                    << ScreenTexts().join(QStringLiteral(" | ")).left(2000).toStdString();
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+bool Road::WaitForText(const QString& text, std::chrono::milliseconds limit) {
+  return WaitFor([&] { return Shows(text); }, "the text \"" + text.toStdString() + "\"", limit);
+}
+
+bool Road::WaitForState(POS_STATE state, std::chrono::milliseconds limit) {
+  return WaitFor([&] { return State() == state; }, "the state " + PageRegistry::StateName(state).toStdString(), limit);
+}
+
+bool Road::WaitForItem(const QString& objectName, std::chrono::milliseconds limit) {
+  return WaitFor([&] { return Find(objectName) != nullptr; }, "\"" + objectName.toStdString() + "\" on screen", limit);
+}
+
+// ---- Pictures ---------------------------------------------------------------------------------
+
+void Road::Screenshot(const QString& name) {
+  const char* dir = std::getenv("VELKPOS_SCREENS_DIR");
+  if (!dir || !*dir || !window_) return;
+  const QString folder = QString::fromLocal8Bit(dir);
+  QDir().mkpath(folder);
+  window_->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+  const bool dark = ThemeManager::DarkMode();
+  ThemeManager::SetDarkMode(!dark);
+  ThemeManager::LoadTheme(ThemeManager::CurrentSetting());
+  Settle();
+  window_->grabWindow().save(folder + QLatin1Char('/') + name + (dark ? QStringLiteral("-light") : QStringLiteral("-dark")) +
+                             QStringLiteral(".png"));
+  ThemeManager::SetDarkMode(dark);
+  ThemeManager::LoadTheme(ThemeManager::CurrentSetting());
+  Settle();
+}
+
+std::string Road::FailureShot(const std::string& why) {
+  if (!window_) return "none";
+  const std::string folder = FailureFolder();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "road";
+  name += "-" + std::to_string(++failureShots_) + ".png";
+  const std::string path = folder + "/" + name;
+  window_->grabWindow().save(QString::fromStdString(path));
+  (void)why;
+  return path;
+}
+
+// ---- Shared steps -----------------------------------------------------------------------------
+
+void Road::EnterPasscode(int passcode) {
+  ASSERT_TRUE(WaitForItem(QStringLiteral("passcodeDialog")));
+  TapKeys(QString::number(passcode));
+  Tap(QStringLiteral("enterBtn"));
+}
+
+void Road::StartToGoOrder() {
+  Tap(QStringLiteral("togoButton"));
+  EnterPasscode();
+  ASSERT_TRUE(WaitForState(POS_STATE::ORDER));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("menuItemGrid")));
+}
+
+void Road::TapMenuItem(const QString& name) {
+  QQuickItem* tile = nullptr;
+  WaitFor(
+      [&] {
+        QList<QQuickItem*> tiles;
+        Collect(
+            Root(), [](QQuickItem* i) { return i->objectName().startsWith(QStringLiteral("menuItemTile_")) && ShownOnScreen(i); },
+            tiles);
+        for (QQuickItem* t : tiles) {
+          QList<QQuickItem*> labels;
+          Collect(t, [&](QQuickItem* i) { return i->property("text").toString() == name; }, labels);
+          if (!labels.isEmpty()) return (tile = t) != nullptr;
+        }
+        return false;
+      },
+      "the menu tile \"" + name.toStdString() + "\"");
+  if (tile) TapItem(tile, QStringLiteral("menu tile \"%1\"").arg(name));
+}
+
+std::string Road::HeldOrderID() const { return orders_->LockedOrder(Globals::UniqueID()).value_or(""); }
+
+std::string Road::OrderJson(const std::string& id) const { return orders_->OrderText(id).value_or(""); }
+
+std::shared_ptr<Order> Road::StandinOrder(const std::string& id) const {
+  const std::string text = OrderJson(id);
+  if (text.empty()) return nullptr;
+  return json::Deserialize<std::shared_ptr<Order>>(text);
+}
+
+QString Road::Money(const Decimal& amount) { return QString::fromStdString(DecimalUtil::ToMoney(amount)); }
+
+}  // namespace velk::roads

@@ -1,0 +1,142 @@
+#pragma once
+// The roads: the terminal as a user meets it. One 1366 x 768 window with the terminal's own main
+// window (the shell page with its frame, busy overlay, toasts and dialog layer), the stand-in
+// order server, companion service and cloud on loopback serving the demo branch, the real dialog
+// presenter. A road only taps and types:
+//  - Tap finds a visible, enabled item by its objectName (TapText: by its visible text) and taps
+//    the centre of it. The tap fails the road, with a screenshot, when the item stays hidden,
+//    disabled, off screen or covered by another item at that point (an overlay, a dialog,
+//    another page) for longer than the time limit.
+//  - Checks read what the screen shows (the texts of visible items) and what the stand-ins
+//    recorded; a road waits for what it expects with a time limit, never with fixed sleeps.
+//
+// Each road runs in its own process (CTest runs every test case on its own); the fixture walks
+// from the welcome page to the home page by taps before the road begins.
+#include <gtest/gtest.h>
+
+#include <QPointF>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "model/Enums.h"
+#include "model/SessionState.h"
+#include "model/Order.h"
+#include "standins/CloudServer.h"
+#include "standins/CompanionServiceServer.h"
+#include "standins/OrderServer.h"
+
+// Readable texts in the roads' failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace velk::roads {
+
+using namespace std::chrono_literals;
+
+// The application object of a road process (on an offscreen 1366 x 768 screen, every screen
+// registered as the terminal program does), and its end.
+void StartProcess(int& argc, char** argv);
+void EndProcess();
+
+// Where an item at a point of the window would take a tap: the topmost visible, enabled item
+// under `scenePos` that takes pointer input, as Qt Quick delivers a press; null for none.
+QQuickItem* InputItemAt(QQuickItem* root, const QPointF& scenePos);
+// Whether the item and all its ancestors are visible and not fully transparent.
+bool ShownOnScreen(const QQuickItem* item);
+
+class Road : public ::testing::Test {
+ protected:
+  static constexpr int ManagerPasscode = 1234;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  standins::OrderServer& Orders() { return *orders_; }
+  standins::CompanionServiceServer& Companion() { return *companion_; }
+  standins::CloudServer& Cloud() { return *cloud_; }
+  QQuickWindow* Window() const { return window_; }
+
+  // ---- What the screen shows.
+  // The first item of that objectName that is shown on screen, or null.
+  QQuickItem* Find(const QString& objectName) const;
+  // Every item of that objectName shown on screen.
+  QList<QQuickItem*> FindAll(const QString& objectName) const;
+  // The first shown item whose text is `text`, or null.
+  QQuickItem* FindText(const QString& text) const;
+  // The text of the shown item of that objectName ("" when none).
+  QString TextOf(const QString& objectName) const;
+  // The texts of every shown text item, top to bottom.
+  QStringList ScreenTexts() const;
+  bool Shows(const QString& text) const { return FindText(text) != nullptr; }
+  // The text shown on the same row to the right of the shown text `label` (a figure beside its
+  // label; the nearest one), or "".
+  QString ValueBeside(const QString& label) const;
+  // Whether some shown text starts with `prefix`; the first such text.
+  QString TextStartingWith(const QString& prefix) const;
+  POS_STATE State() const;
+  // The state name the main page's frame shows ("ORDER"...).
+  QString FrameState() const;
+
+  // ---- Input.
+  void Tap(const QString& objectName, std::chrono::milliseconds limit = 5s);
+  void TapText(const QString& text, std::chrono::milliseconds limit = 5s);
+  void TapItem(QQuickItem* item, const QString& what, std::chrono::milliseconds limit = 5s);
+  // Taps the keys of the on-screen keypad (objectNames "key0".."key9", "keyDot") for each
+  // character, within the dialog or page shown on top.
+  void TapKeys(const QString& digits);
+  // Key presses to the window (a scanner, a hardware keyboard).
+  void Type(const QString& text);
+  void Key(Qt::Key key);
+
+  // ---- Waiting.
+  // Processes events until `done` holds; fails the road with a screenshot after `limit`.
+  bool WaitFor(const std::function<bool()>& done, const std::string& what, std::chrono::milliseconds limit = 10s);
+  bool WaitForText(const QString& text, std::chrono::milliseconds limit = 10s);
+  bool WaitForState(POS_STATE state, std::chrono::milliseconds limit = 10s);
+  bool WaitForItem(const QString& objectName, std::chrono::milliseconds limit = 10s);
+  // Processes the events that are due, once.
+  static void Settle();
+
+  // ---- Pictures.
+  // Saves the window as <name>.png (and the other theme as <name>-dark/-light.png) when
+  // VELKPOS_SCREENS_DIR is set.
+  void Screenshot(const QString& name);
+  // Saves the window for a failure; returns the file's path.
+  std::string FailureShot(const std::string& why);
+
+  // ---- Steps most roads share.
+  // Signs in on the passcode dialog with the manager's passcode.
+  void EnterPasscode(int passcode = ManagerPasscode);
+  // Home: To Go, signed in; waits for the order page.
+  void StartToGoOrder();
+  // Taps a menu item by its name on the order page's menu grid.
+  void TapMenuItem(const QString& name);
+  // The id of the order the terminal holds now (from the stand-in's lock), or "".
+  std::string HeldOrderID() const;
+  // The stand-in's copy of an order as JSON text ("" for none), and read as the terminal reads
+  // orders (null for none).
+  std::string OrderJson(const std::string& id) const;
+  std::shared_ptr<Order> StandinOrder(const std::string& id) const;
+  // An amount as the screens write money ("$12.50").
+  static QString Money(const Decimal& amount);
+
+ private:
+  bool Tappable(QQuickItem* item, QString* why) const;
+  QQuickItem* Root() const;
+
+  std::unique_ptr<standins::OrderServer> orders_;
+  std::unique_ptr<standins::CompanionServiceServer> companion_;
+  std::unique_ptr<standins::CloudServer> cloud_;
+  QQuickWindow* window_ = nullptr;
+  int failureShots_ = 0;
+};
+
+}  // namespace velk::roads
