@@ -15,6 +15,14 @@ mkdir -p "$OUT"
 VELKPOS_SCREENS_DIR="$OUT" "$BUILD/tests/tests_views" --gtest_brief=1
 echo "screens: $(ls "$OUT" | wc -l) files in $OUT"
 
+# --- The roads' screens: the terminal's own window after taps (the order page with its figures,
+# the invoice-closed dialog above the busy overlay). One process per road, as CTest runs them.
+cmake --build "$BUILD" --target tests_roads
+for road in $("$BUILD/tests/tests_roads" --gtest_list_tests | awk '/^[^ ]/ {suite=$1} /^  / {print suite $1}'); do
+  VELKPOS_SCREENS_DIR="$OUT" "$BUILD/tests/tests_roads" --gtest_brief=1 --gtest_filter="$road" || true
+done
+echo "screens: roads added ($(ls "$OUT" | wc -l) files)"
+
 # --- The back-office web page: its web view needs a display, so it is rendered under Xvfb by
 # its own program (tests/web), when xvfb-run exists.
 if command -v xvfb-run >/dev/null 2>&1; then

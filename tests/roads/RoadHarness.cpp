@@ -289,13 +289,17 @@ QStringList Road::ScreenTexts() const {
   return texts;
 }
 
-QString Road::ValueBeside(const QString& label) const {
-  QQuickItem* labelItem = FindText(label);
+QString Road::ValueBeside(const QString& label, const QString& within) const {
+  QQuickItem* scope = within.isEmpty() ? Root() : Find(within);
+  QList<QQuickItem*> labels;
+  Collect(
+      scope, [&](QQuickItem* i) { return i->property("text").toString() == label && ShownOnScreen(i); }, labels);
+  QQuickItem* labelItem = labels.isEmpty() ? nullptr : labels.first();
   if (!labelItem) return QString();
   const QRectF at = labelItem->mapRectToScene(QRectF(0, 0, labelItem->width(), labelItem->height()));
   QList<QQuickItem*> texts;
   Collect(
-      Root(),
+      scope,
       [&](QQuickItem* i) {
         if (i == labelItem || !QString::fromLatin1(i->metaObject()->className()).contains(QStringLiteral("Text"))) return false;
         if (!ShownOnScreen(i) || i->property("text").toString().isEmpty()) return false;

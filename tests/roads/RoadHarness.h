@@ -78,7 +78,8 @@ class Road : public ::testing::Test {
   bool Shows(const QString& text) const { return FindText(text) != nullptr; }
   // The text shown on the same row to the right of the shown text `label` (a figure beside its
   // label; the nearest one), or "".
-  QString ValueBeside(const QString& label) const;
+  // Within the shown item of objectName `within` when given (a dialog over a page).
+  QString ValueBeside(const QString& label, const QString& within = QString()) const;
   // Whether some shown text starts with `prefix`; the first such text.
   QString TextStartingWith(const QString& prefix) const;
   POS_STATE State() const;

@@ -21,7 +21,8 @@ class ToGoRoad : public Road {
           order = StandinOrder(id);
           return order && ValueBeside(QStringLiteral("Subtotal")) == Money(order->SubtotalAmount()) &&
                  ValueBeside(QStringLiteral("Tax")) == Money(order->TotalTaxAmount()) &&
-                 TextOf(QStringLiteral("orderTotalText")) == Money(order->TotalAmount());
+                 TextOf(QStringLiteral("orderTotalText")) == Money(order->TotalAmount()) &&
+                 Shows(QStringLiteral("Total  (%1 Items)").arg(order->ItemCount()));
         },
         "the order panel's figures to equal the stand-in's order", 5s);
     ASSERT_TRUE(order);
@@ -71,9 +72,9 @@ TEST_F(ToGoRoad, AnOrderWithARequiredModifierIsPaidInCashAndANewOneStarts) {
   const auto paid = StandinOrder(id);
   ASSERT_TRUE(paid);
   EXPECT_EQ(paid->OrderStatus.value_or(""), "paid");
-  EXPECT_EQ(ValueBeside(QStringLiteral("Total")), Money(paid->TotalAmount()));
-  EXPECT_EQ(ValueBeside(QStringLiteral("Paid")), tendered);
-  EXPECT_EQ(ValueBeside(QStringLiteral("Change")), Money(paid->ChangeAmount()));
+  EXPECT_EQ(ValueBeside(QStringLiteral("Total"), QStringLiteral("invoiceClosedDialog")), Money(paid->TotalAmount()));
+  EXPECT_EQ(ValueBeside(QStringLiteral("Paid"), QStringLiteral("invoiceClosedDialog")), tendered);
+  EXPECT_EQ(ValueBeside(QStringLiteral("Change"), QStringLiteral("invoiceClosedDialog")), Money(paid->ChangeAmount()));
   Tap(QStringLiteral("invoiceDoneBtn"));
 
   // By order type (JumpToAfterOrder 0): a new to-go order on the order page.

@@ -324,6 +324,7 @@ QCoro::Task<Decimal> OrderPage::ReadScale(Decimal pricePerUnit, std::string unit
 void OrderPage::UpdateTotals() {
   totals_ = OrderTotalsMap(Current().get());
   Q_EMIT totalsChanged();
+  vm_->RecomputeItemCount();
 }
 
 // ---- Menu, combo, request pane, rows ---------------------------------------------------------

@@ -84,6 +84,8 @@ class OrderViewModel : public _ViewModelBase {
   std::shared_ptr<velk::Order> Order() const;
   QString OrderID() const;
   int ItemCount() const { return itemCount_; }
+  // The current order's item count, again (after any reply: a new order, a line added).
+  void RecomputeItemCount();
   QString OrderTypeName() const { return orderTypeName_; }
   const std::shared_ptr<Menu>& SelectedMenu() const { return selectedMenu_; }
   void SetSelectedMenu(std::shared_ptr<Menu> menu);
@@ -204,7 +206,6 @@ class OrderViewModel : public _ViewModelBase {
   QObject* SeatListObject() { return &seats_; }
 
   void SetFullScreenModifier(bool value);
-  void RecomputeItemCount();
   void RecomputeOrderTypeName();
   void ClearPanels();
   void AddModifierGroups(const MenuItem& item, const Details& line, bool onlyWithItems);
