@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QPointer>
+#include <QTest>
 
 #include <algorithm>
 #include <chrono>
@@ -54,22 +56,32 @@ void WaitForFrame() {
   while (frames == seen && Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
+// The order page's items, found once (searching the window's tree would be timed too).
+QPointer<QQuickItem> lineList, totalText, tile;
+
 int LineCount() {
-  QQuickItem* list = road->Find(QStringLiteral("orderLineList"));
-  return list ? list->property("count").toInt() : -1;
+  if (!lineList) lineList = road->Find(QStringLiteral("orderLineList"));
+  return lineList ? lineList->property("count").toInt() : -1;
 }
 
-QString Total() { return road->TextOf(QStringLiteral("orderTotalText")); }
-
-QQuickItem* Tile() {
-  // Scallion Pancake: no choice to make, every tap adds a line.
-  return road->Find(QStringLiteral("menuItemTile_1002"));
+QString Total() {
+  if (!totalText) totalText = road->Find(QStringLiteral("orderTotalText"));
+  return totalText ? totalText->property("text").toString() : QString();
 }
 
 void TapUntilShown() {
   const int lines = LineCount();
   const QString total = Total();
-  road->TapItem(Tile(), QStringLiteral("the menu tile"), 2s);
+  // Scallion Pancake: no choice to make, every tap adds a line. The first tap goes through the
+  // harness's checks (visible, uncovered); then the same spot is tapped as a finger would.
+  if (!tile) {
+    tile = road->Find(QStringLiteral("menuItemTile_1002"));
+    road->TapItem(tile, QStringLiteral("the menu tile"), 2s);
+  } else {
+    const QPoint centre = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2)).toPoint();
+    QTest::mousePress(road->Window(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseRelease(road->Window(), Qt::LeftButton, Qt::NoModifier, centre, 20);
+  }
   const auto end = Clock::now() + 5s;
   while ((LineCount() == lines || Total() == total) && Clock::now() < end)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);

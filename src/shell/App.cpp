@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <QCoroSignal>
+
 #include <atomic>
 
 #include "data/TelemetrySink.h"
@@ -21,6 +23,7 @@
 #include "shell/PageRegistry.h"
 #include "shell/core/CrashLog.h"
 #include "shell/core/OrderManager.h"
+#include "shell/core/StateManager.h"
 #include "shell/main/LoginViewModel.h"
 #include "shell/main/MainPage.h"
 #include "shell/main/WebPage.h"
@@ -72,6 +75,15 @@ class MainWindowGuard final : public QObject {
 };
 
 App* appInstance = nullptr;
+
+// The busy overlay has settled once the window presented a frame with it (or without it), at
+// most after the settle time: the page's work then starts behind an overlay the user already
+// sees, without a fixed pause on every tap.
+QCoro::Task<> SettleOnNextFrame(QPointer<QQuickWindow> window, std::chrono::milliseconds most) {
+  if (!window) co_return;
+  window->update();
+  co_await qCoro(window.data(), &QQuickWindow::frameSwapped, most);
+}
 
 }  // namespace
 
@@ -165,7 +177,11 @@ QQuickWindow* App::ShowMainWindow() {
   engine_->load(ModuleUrl(QStringLiteral("Main.qml")));
   if (engine_->rootObjects().isEmpty()) return nullptr;
   auto* window = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
-  if (window) ConfigureMainWindow(window);
+  if (window) {
+    ConfigureMainWindow(window);
+    StateManager::SetSettleWait(
+        [w = QPointer<QQuickWindow>(window)](std::chrono::milliseconds most) { return SettleOnNextFrame(w, most); });
+  }
   OnLaunched();
   return window;
 }
