@@ -185,9 +185,8 @@ TEST_F(VoucherKeyboardTest, AVoucherTypedOnTheKeyboardIsAppliedByItsEnter) {
   keyboard.Enter();
 
   ASSERT_TRUE(test::SpinUntil([&] { return page_->Find("deleteVoucher_0") != nullptr; }));
-  EXPECT_EQ(Request("POST /v2/Payment/voucher").Body.find("V-100") != std::string::npos ||
-                Request("POST /v2/Payment/voucher").Target.find("V-100") != std::string::npos,
-            true);
+  const auto sent = Request("POST /v2/Payment/voucher");
+  EXPECT_NE((sent.Target + sent.Body).find("V-100"), std::string::npos);
   EXPECT_EQ(box->property("text").toString(), "");
 }
 
