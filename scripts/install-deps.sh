@@ -14,7 +14,7 @@ PACKAGES=(
   qt6-multimedia-dev qt6-l10n-tools qt6-tools-dev qt6-webengine-dev qml6-module-qtwebengine
   qcoro-qt6-dev nlohmann-json3-dev libcurl4-openssl-dev libzxing-dev libcpp-httplib-dev
   libfmt-dev xvfb xauth xdotool fonts-dejavu-core fonts-noto-cjk socat
-  qml6-module-qtquick-virtualkeyboard
+  qml6-module-qtquick-virtualkeyboard qt6-virtualkeyboard-plugin qml6-module-qt-labs-folderlistmodel
 )
 NO_RECOMMENDS=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 

@@ -85,9 +85,19 @@ QCoro::Task<> SettleOnNextFrame(QPointer<QQuickWindow> window, std::chrono::mill
   co_await qCoro(window.data(), &QQuickWindow::frameSwapped, most);
 }
 
+int& BeforeApplication(int& argc) {
+  App::PrepareInputMethod();
+  return argc;
+}
+
 }  // namespace
 
-App::App(int& argc, char** argv) : QGuiApplication(argc, argv) {
+void App::PrepareInputMethod() {
+  qputenv("QT_IM_MODULE", QByteArrayLiteral("qtvirtualkeyboard"));
+  qputenv("QT_VIRTUALKEYBOARD_DESKTOP_DISABLE", QByteArrayLiteral("1"));
+}
+
+App::App(int& argc, char** argv) : QGuiApplication(BeforeApplication(argc), argv) {
   appInstance = this;
   setApplicationName(QStringLiteral("velkpos"));
   Globals::GetVersion();

@@ -24,8 +24,14 @@ class App : public QGuiApplication {
   Q_OBJECT
 
  public:
+  // Sets up the input method first (PrepareInputMethod), then the application.
   App(int& argc, char** argv);
   ~App() override;
+
+  // The on-screen keyboard is the terminal's input method (a touch terminal has no other): it
+  // must be chosen before the QGuiApplication exists. Only the shell's own keyboard panel is
+  // shown (no separate keyboard window).
+  static void PrepareInputMethod();
 
   static App* Instance();
 

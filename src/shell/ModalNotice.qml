@@ -13,6 +13,8 @@ Rectangle {
     signal closeRequested()
 
     objectName: "modalNotice"
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: noticeText
     width: 560
     height: Math.max(row.implicitHeight + 4 * Theme.grid, 120)
     radius: Theme.radius * 2
@@ -44,6 +46,8 @@ Rectangle {
         }
         Text {
             objectName: "noticeText"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
             text: card.noticeText

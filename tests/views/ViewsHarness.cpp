@@ -112,6 +112,13 @@ void Spin(std::chrono::milliseconds time) {
 ShownPage::ShownPage(const QString& file, const QVariantMap& properties) : window_(std::make_unique<QQuickWindow>()) {
   window_->setGeometry(0, 0, 1366, 768);
   QQmlComponent component(&Engine(), ModuleUrl(file));
+  // Qt 6.4 crashes creating a component that failed to load: report its errors instead.
+  if (!component.isReady()) {
+    std::string errors;
+    for (const QQmlError& e : component.errors()) errors += "\n" + e.toString().toStdString();
+    ADD_FAILURE() << "cannot load " << file.toStdString() << ":" << errors;
+    return;
+  }
   QObject* object = component.createWithInitialProperties(properties);
   if (!object) {
     ADD_FAILURE() << "cannot create " << file.toStdString() << ": " << component.errorString().toStdString();

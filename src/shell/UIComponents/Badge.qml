@@ -12,6 +12,8 @@ Rectangle {
     implicitHeight: 24
     radius: 12
     color: Theme.colors.AlertText
+    Accessible.role: Accessible.StaticText
+    Accessible.name: label.text
     Text {
         id: label
         anchors.centerIn: parent

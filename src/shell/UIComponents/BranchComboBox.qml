@@ -17,6 +17,7 @@ ComboBox {
     valueRole: "branchId"
     currentIndex: picker.initialIndex
     implicitHeight: Theme.touch
+    Accessible.name: displayText
     font.pixelSize: Theme.fontBody
 
     background: Rectangle {

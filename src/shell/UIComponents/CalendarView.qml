@@ -21,6 +21,7 @@ Column {
             objectName: cal.prefix + "Prev"
             kind: "plain"
             glyph: "\uE76B"
+            Accessible.name: Tr.text("PreviousMonthText/Text", Tr.revision)
             onClicked: { if (cal.month === 0) { cal.month = 11; cal.year -= 1 } else cal.month -= 1 }
         }
         Text {
@@ -38,6 +39,7 @@ Column {
             objectName: cal.prefix + "Next"
             kind: "plain"
             glyph: "\uE76C"
+            Accessible.name: Tr.text("NextMonthText/Text", Tr.revision)
             onClicked: { if (cal.month === 11) { cal.month = 0; cal.year += 1 } else cal.month += 1 }
         }
     }
@@ -71,6 +73,11 @@ Column {
             implicitHeight: 40
             radius: Theme.radius
             color: isSelected ? Theme.colors.ThemeColorPrimary : "transparent"
+            Accessible.role: Accessible.Button
+            Accessible.name: "" + day
+            Accessible.selected: isSelected
+            Accessible.ignored: !inMonth
+            Accessible.onPressAction: if (inMonth) cal.picked(year, month + 1, day)
             Text {
                 anchors.centerIn: parent
                 text: "" + dayCell.day

@@ -13,6 +13,8 @@ Item {
     readonly property bool shown: !!dialog && dialog.isOpen
 
     visible: shown
+    Accessible.role: Accessible.Dialog
+    Accessible.name: title
     width: parent ? parent.width : 0
     height: parent ? parent.height : 0
 

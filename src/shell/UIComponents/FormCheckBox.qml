@@ -9,6 +9,19 @@ T.CheckBox {
     implicitWidth: box.width + Theme.grid + label.implicitWidth
     focusPolicy: Qt.NoFocus
 
+    // Read as its text with its state; its press action toggles it as a tap does.
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: text
+    Accessible.checkable: true
+    Accessible.checked: checked
+    Accessible.onPressAction: {
+        if (!enabled)
+            return
+        toggle()
+        toggled()
+        clicked()
+    }
+
     indicator: Rectangle {
         id: box
         width: 28

@@ -39,6 +39,7 @@ Column {
         font.pixelSize: Theme.fontBody
         selectByMouse: true
         onTextEdited: root.edited(text)
+        Accessible.name: caption.text.length > 0 ? caption.text : hintText.text
 
         background: Rectangle {
             radius: Theme.radius

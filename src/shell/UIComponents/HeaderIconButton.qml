@@ -14,6 +14,12 @@ T.Button {
     focusPolicy: Qt.NoFocus
     anchors.verticalCenter: parent ? parent.verticalCenter : undefined
 
+    // Read by assistive technology as its text (an icon-only use names the icon's meaning with
+    // Accessible.name); its press action does what a tap does.
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: if (enabled) clicked()
+
     background: Rectangle {
         radius: Theme.radius
         color: control.checked ? Theme.colors.PressedOverlay : "transparent"

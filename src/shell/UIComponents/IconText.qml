@@ -11,4 +11,6 @@ Text {
     color: Theme.colors.PrimaryTextColor
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
+    // A glyph of the icon font reads as nothing; its control carries the meaning.
+    Accessible.ignored: true
 }

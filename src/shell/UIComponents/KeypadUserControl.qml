@@ -32,6 +32,7 @@ Grid {
     KeypadKey {
         objectName: "keyDelete"
         glyph: "\uE72B"
+        Accessible.name: Tr.text("BackspaceText/Text", Tr.revision)
         onClicked: keypad.deleteClicked()
     }
 }

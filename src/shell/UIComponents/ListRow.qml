@@ -16,6 +16,13 @@ T.ItemDelegate {
     implicitWidth: 320
     focusPolicy: Qt.NoFocus
 
+    // Read as its title; its press action does what a tap does.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: title
+    Accessible.description: [detail, trailing].filter(function(s) { return s.length > 0 }).join(", ")
+    Accessible.selected: selected
+    Accessible.onPressAction: if (enabled) clicked()
+
     background: Rectangle {
         color: row.selected ? Theme.colors.ThemeColor1 : Theme.colors.SurfaceColor
         Rectangle {

@@ -22,6 +22,7 @@ Row {
         currentIndex: model ? model.indexOf(selectedText) : -1
         displayText: currentIndex < 0 ? "--" : currentText
         onActivated: (index) => picked(model[index])
+        Accessible.name: displayText
 
         background: Rectangle {
             radius: Theme.radius

@@ -14,6 +14,12 @@ T.Button {
     implicitHeight: 128
     focusPolicy: Qt.NoFocus
 
+    // Read by assistive technology as its text (an icon-only use names the icon's meaning with
+    // Accessible.name); its press action does what a tap does.
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: if (enabled) clicked()
+
     background: Rectangle {
         radius: Theme.radius * 1.5
         color: tile.enabled ? tile.fillColor : Theme.colors.DisabledColor

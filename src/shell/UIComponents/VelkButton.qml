@@ -28,6 +28,12 @@ T.Button {
     implicitHeight: main ? Theme.touchMain : Theme.touch
     focusPolicy: Qt.NoFocus
 
+    // Read by assistive technology as its text (an icon-only use names the icon's meaning with
+    // Accessible.name); its press action does what a tap does.
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: if (enabled) clicked()
+
     background: Rectangle {
         radius: Theme.radius
         color: control.enabled ? control.fillColor : Theme.colors.DisabledColor

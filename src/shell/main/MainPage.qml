@@ -31,6 +31,7 @@ Rectangle {
 
             HeaderIconButton {
                 objectName: "logoButton"
+                Accessible.name: Tr.text("WebHomeText/Text", Tr.revision)
                 width: Theme.touchMain
                 onClicked: main.logoClicked()
                 Image {
@@ -48,6 +49,7 @@ Rectangle {
                 objectName: "backButton"
                 visible: main.backVisible
                 glyph: "\uE72B"
+                Accessible.name: Tr.text("BackText/Text", Tr.revision)
                 onClicked: main.backClicked()
             }
             Rectangle {
@@ -99,6 +101,7 @@ Rectangle {
             HeaderIconButton {
                 objectName: "notificationButton"
                 glyph: "\uF3B0"
+                Accessible.name: Tr.text("NotificationsText/Text", Tr.revision)
                 onClicked: main.notificationClicked()
                 Badge {
                     objectName: "notificationBadge"

@@ -39,6 +39,7 @@ Rectangle {
             anchors.right: parent.right
             anchors.rightMargin: Theme.grid
             glyph: "\uE711"
+            Accessible.name: Tr.text("OrderCloseText/Text", Tr.revision)
             textColor: Theme.colors.OnSecondaryText
             onClicked: pane.closeRequested()
         }

@@ -156,6 +156,8 @@ Rectangle {
                         text: modelData.value
                         color: Theme.colors.SecondaryTextColor
                         font.pixelSize: Theme.fontSmall
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: (modelData.key ? Tr.text(modelData.key, Tr.revision) : modelData.name) + " " + text
                     }
                 }
             }
@@ -175,6 +177,8 @@ Rectangle {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: page.totals.total || ""
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: Tr.text("OrderTotalText/Text", Tr.revision) + " " + text
                     color: Theme.colors.PrimaryTextColor
                     font.pixelSize: Theme.fontTitle
                     font.weight: Font.Bold

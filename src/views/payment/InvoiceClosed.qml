@@ -36,6 +36,8 @@ DialogFrame {
             }
             Text {
                 objectName: modelData.name
+                Accessible.role: Accessible.StaticText
+                Accessible.name: Tr.text(modelData.key, Tr.revision) + " " + text
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: modelData.value

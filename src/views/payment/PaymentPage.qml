@@ -138,6 +138,8 @@ Rectangle {
                 }
                 Text {
                     objectName: "paymentBalanceText"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: Tr.text("PaymentAmountDueText/Text", Tr.revision) + " " + text
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: page.vm.AmountDueText
@@ -166,6 +168,8 @@ Rectangle {
         }
         Text {
             objectName: "paymentAmountDueText"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: Tr.text("PaymentAmountDueText/Text", Tr.revision) + " " + text
             text: page.vm.AmountDueText
             color: Theme.colors.PrimaryTextColor
             font.pixelSize: Theme.fontLarge
