@@ -189,6 +189,8 @@ TEST_F(PaymentAdjustmentsTest, RewardsAreRedeemedOnlyOnTheMembersOwnOrAnUnclaime
       {"no customer yet", "cust-ann", "", true, "cust-ann", false},
       {"the member's own", "cust-ann", "cust-ann", true, "cust-ann", false},
       {"another customer's", "cust-ann", "cust-bo", false, "cust-bo", false},
+      // The prompt closed without a member: nothing looked up, nothing said.
+      {"cancelled", nullptr, "", false, "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,7 +199,7 @@ TEST_F(PaymentAdjustmentsTest, RewardsAreRedeemedOnlyOnTheMembersOwnOrAnUnclaime
     ScopedPresenter presenter;
     Infos.clear();
     bool disabledMeanwhile = false;
-    presenter->Then(Text(DiagResult::Primary, c.typed)).Then([&](const DialogRequest&) {
+    presenter->Then(c.typed ? Text(DiagResult::Primary, c.typed) : ScriptedPresenter::Closed()).Then([&](const DialogRequest&) {
       disabledMeanwhile = !page->rewardRedeemEnabled();
       return ScriptedPresenter::Button(DiagResult::Primary);
     });

@@ -97,7 +97,7 @@ class PaymentCardTest : public testing::PaymentPageFixture {
     page->NavigatedTo(QVariant());
     return id;
   }
-  // A card tap past the button's cooldown, to its end.
+  // A card tap past the cooldown of an earlier tap on the same page, to its end.
   void Tap() {
     page->ExpireCardCooldown();
     QCoro::waitFor(page->CreditAsync());
@@ -400,6 +400,21 @@ TEST_F(PaymentCardTest, ATapThatMustNotChargeAsksNoTerminal) {
   StateManager::SetStaff(BranchData::GetStaff(ManagerID));
 }
 
+TEST_F(PaymentCardTest, TheFirstTapOnANewPageCountsAndAnotherWithinTwoSecondsDoesNot) {
+  page = std::make_unique<PaymentPage>();  // made just now: no card tap yet
+  vm = page->viewModel();
+  const std::string id = Shown();
+  Type("100");  // a part: the order stays open for a second charge
+  companion_.ClearRequests();
+  ScopedPresenter presenter;
+  QCoro::waitFor(page->CreditAsync());
+  EXPECT_EQ(TerminalRequests("POST").size(), 1u);
+  QCoro::waitFor(page->CreditAsync());  // at once: ignored
+  EXPECT_EQ(TerminalRequests("POST").size(), 1u);
+  EXPECT_EQ(CardPayments(id).size(), 1u);
+  ExpectOverlayDown();
+}
+
 TEST_F(PaymentCardTest, WithoutAJournalToKeepTheReferenceTheCardIsNotCharged) {
   const std::string id = Shown();
   SetRenameFunctionForTests([](const char*, const char*) {
@@ -425,8 +440,7 @@ TEST_F(PaymentCardTest, TheSaleRunsOnAWorkerAndWhatArrivesMeanwhileWaitsForItsEn
                                      std::chrono::seconds(3)});
   ScopedPresenter presenter;
   presenter->Then(No());
-  page->ExpireCardCooldown();
-  auto sale = page->CreditAsync();
+  auto sale = page->CreditAsync();  // the page's first tap
   // The terminal holds the sale while the page keeps running.
   ASSERT_TRUE(test::SpinUntil([&] { return !TerminalRequests("POST").empty(); }));
   EXPECT_FALSE(sale.isReady());
@@ -652,8 +666,7 @@ TEST_F(PaymentCardScreens, ThePaymentPageShowsAKeptSaleUntilItIsRecorded) {
   shown_->Screenshot("payment-card-kept");
 
   ScopedPresenter presenter;
-  shown->ExpireCardCooldown();
-  QCoro::waitFor(shown->CreditAsync());
+  QCoro::waitFor(shown->CreditAsync());  // the new page's first tap
   EXPECT_TRUE(test::SpinUntil([&] { return !shown_->Find("keptCardSaleLine")->isVisible(); }));
 }
 

@@ -536,6 +536,20 @@ TEST_F(PaymentClosingScreens, TheDepositView) {
   EXPECT_EQ(view->depositText(), "$12.50");
   test::Spin(std::chrono::milliseconds(50));
   shown_->Screenshot("payment-deposit");
+  // Closed without a deposit, also while an earlier deposit is unpaid.
+  States.clear();
+  shown_->Tap(shown_->Find("depositCloseButton"));
+  EXPECT_EQ(States, std::vector<PAYMENT_STATE>{PAYMENT_STATE::MAIN});
+  ASSERT_TRUE(vm->MakeDeposit(D("4.00")));
+  shown_ = std::make_unique<test::ShownPage>("DepositView.qml");
+  ASSERT_TRUE(test::SpinUntil([&] { return shown_->Find("blockDeposit") && shown_->Find("blockDeposit")->isVisible(); }));
+  test::Spin(std::chrono::milliseconds(50));
+  shown_->Screenshot("payment-deposit-blocked");
+  Server().ClearRequests();
+  States.clear();
+  shown_->Tap(shown_->Find("depositBlockedCloseButton"));
+  EXPECT_EQ(States, std::vector<PAYMENT_STATE>{PAYMENT_STATE::MAIN});
+  EXPECT_EQ(Count("POST /v2/Order/deposit"), 0);
 }
 
 }  // namespace

@@ -455,6 +455,14 @@ TEST_F(PaymentPageTest, CashDiscountIsTakenFromTheAmountDueOnlyBeforeAnyPayment)
     tips->CashDiscountValue = Decimal::Parse(c.value);
     vm->SetCurrentOrder(OrderWith("36.02", "0", c.paid, "33.35"));
     EXPECT_EQ(vm->CashDiscountValue().Normalized().ToString(), Decimal::Parse(c.expected).Normalized().ToString());
+    // The button, and what a tap on it posts, only for an amount above 0: a discount above what
+    // is due must not take 3.98 in cash.
+    const bool offered = Decimal::Parse(c.expected) > Decimal();
+    EXPECT_EQ(vm->HasCashDiscount(), offered);
+    Server().ClearRequests();
+    ScopedPresenter presenter;
+    Run(page->CashDiscountAsync());
+    EXPECT_EQ(Count("POST /v2/Payment/cash"), offered ? 1 : 0);
   }
 }
 

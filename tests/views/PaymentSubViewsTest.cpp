@@ -15,6 +15,7 @@
 #include "services/CommunicationPayment.h"
 #include "services/CommunicationCloud.h"
 #include "services/PeripheralService.h"
+#include "shell/PageLife.h"
 #include "standins/CloudServer.h"
 #include "standins/CompanionServiceServer.h"
 #include "support/ScriptedPresenter.h"
@@ -332,6 +333,34 @@ TEST_F(PaymentSubViewsTest, AnEBTSaleIsRecordedOnceAndNeverDebitedTwice) {
     companion_.ClearScripts();
     Server().ClearFaults();
   }
+}
+
+TEST_F(PaymentSubViewsTest, AnEBTSaleAnsweredAfterTheViewWasLeftIsKeptForTheNextVisit) {
+  FoodOrder(2);
+  companion_.InjectFault("POST", "/api/pax/ebt/pay", standins::Fault::DelayBy(std::chrono::milliseconds(300), 1));
+  auto view = std::make_unique<EBTView>();
+  view->NavigatedTo();
+  const std::string first = view->Secret();
+  auto sale = view->PayEBTAsync();
+  ASSERT_TRUE(test::SpinUntil([&] {
+    const auto requests = companion_.Requests();
+    return std::any_of(requests.begin(), requests.end(), [](const auto& r) { return r.Path == "/api/pax/ebt/pay"; });
+  }));
+  ASSERT_FALSE(sale.isReady());
+  // The payment page is left while the terminal still sells, and the view goes with it.
+  PageLife::PageLeft();
+  view.reset();
+  Server().ClearRequests();
+  ASSERT_TRUE(test::SpinUntil([&] { return sale.isReady(); }));
+  EXPECT_EQ(Count("POST /v2/Payment/ebt"), 0);  // nothing posted for a view that is gone
+  EXPECT_TRUE(States.empty());
+  EXPECT_EQ(companion_.SaleCount(first), 1);
+  // The next visit records the approved sale on file, without a second debit.
+  EBTView next;
+  next.NavigatedTo();
+  EXPECT_TRUE(test::SpinUntil([&] { return Payments("credit") == 1; }));
+  EXPECT_EQ(companion_.SaleCount(first), 1);
+  EXPECT_EQ(companion_.SaleCount(next.Secret()), 0);
 }
 
 // ---- On screen ------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "services/CommunicationOrder.h"
 #include "services/HttpTransport.h"
 #include "services/PeripheralService.h"
+#include "shell/PageLife.h"
 #include "shell/PageRegistry.h"
 #include "shell/ThemeManager.h"
 #include "shell/core/DialogManager.h"
@@ -311,6 +312,67 @@ TEST_F(PaymentTendersTest, TheCloudLookUpRunsOnAWorkerUnderTheOverlay) {
   EXPECT_EQ(Payments().size(), 1u);
 }
 
+// ---- A page left meanwhile ------------------------------------------------------------------
+
+// The main page leaves the payment page (a LAN message, the header) while a handler waits for a
+// dialog or a cloud look-up, and deletes it. The handler then stops: even an answer that would
+// go on sends nothing, the overlay comes down, nothing touches the deleted page.
+TEST_F(PaymentTendersTest, AHandlerOfAPageLeftMeanwhileStopsAndSendsNothingMore) {
+  enum class Waits { Dialog, CloudLookUp };
+  struct Case {
+    const char* name;
+    std::function<QCoro::Task<>(PaymentPage&)> start;
+    Waits waits;
+    DialogAnswer answer;  // what the held dialog answers after the page is gone
+  };
+  const Case cases[] = {
+      {"comp: the note", [](PaymentPage& p) { return p.CompAsync(); }, Waits::Dialog, Typed("Birthday")},
+      {"custom: the choice", [](PaymentPage& p) { return p.CustomAsync(); }, Waits::Dialog, Chosen("Check")},
+      {"house account: the search", [](PaymentPage& p) { return p.HouseAccountAsync(); }, Waits::Dialog,
+       Typed("HA-1001")},
+      {"gift card: the cloud look-up", [](PaymentPage& p) { return p.GiftAsync(); }, Waits::CloudLookUp, {}},
+      {"promotion code", [](PaymentPage& p) { return p.PromotionAsync(); }, Waits::Dialog, Typed("SAVE5")},
+      {"reward redemption", [](PaymentPage& p) { return p.RewardRedeemAsync(); }, Waits::Dialog, Typed("5035550101")},
+      // The invoice of a settled order: neither the next split order nor the order's end.
+      {"the invoice-closed dialog", [](PaymentPage& p) { return p.QuickPayAsync(p.viewModel()->AmountDue()); },
+       Waits::Dialog, ScriptedPresenter::Button(DiagResult::Primary)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!page) page = std::make_unique<PaymentPage>();
+    Shown();
+    Type("500");
+    int overlay = 0;
+    ScopedSubscription<const void*, const BlockEventArgs&> busy(
+        StateManager::POSIsBusyEvent, [&](const void*, const BlockEventArgs& e) { overlay += e.IsBlock ? 1 : -1; });
+    ScopedPresenter presenter;
+    if (c.waits == Waits::Dialog) presenter->HoldNext();
+    if (c.waits == Waits::CloudLookUp) {
+      presenter->Then(Typed(DemoCard));
+      cloud_.InjectFault("GET", "/api/v1/gift-cards/*", standins::Fault::DelayBy(std::chrono::milliseconds(300), 1));
+    }
+    cloud_.ClearRequests();
+    auto task = c.start(*page);
+    if (c.waits == Waits::Dialog) ASSERT_TRUE(test::SpinUntil([&] { return presenter->Holding(); }));
+    if (c.waits == Waits::CloudLookUp) ASSERT_TRUE(test::SpinUntil([&] { return !cloud_.Requests().empty(); }));
+    ASSERT_FALSE(task.isReady());
+
+    PageLife::PageLeft();
+    page.reset();
+    Server().ClearRequests();
+    companion_.ClearRequests();
+    const auto cloudBefore = cloud_.Requests().size();
+    if (c.waits == Waits::Dialog) presenter->Release(c.answer);
+    ASSERT_TRUE(test::SpinUntil([&] { return task.isReady(); }));
+    test::Spin(std::chrono::milliseconds(20));
+    EXPECT_TRUE(Server().Requests().empty()) << Server().Requests().front().Path;
+    EXPECT_EQ(cloud_.Requests().size(), cloudBefore);
+    EXPECT_EQ(StateManager::CurrentPOSState(), POS_STATE::PAYMENT);
+    EXPECT_EQ(overlay, 0);
+    cloud_.ClearFaults();
+  }
+}
+
 // ---- The sub-view frame ---------------------------------------------------------------------
 
 TEST_F(PaymentTendersTest, TheSubViewTypesAskTheirRightThenShowTheirView) {
@@ -509,6 +571,46 @@ TEST_F(PaymentTendersScreens, APaymentTypeButtonOpensItsSubViewAndItsCloseReturn
   shown_->Tap(shown_->Find("certificateCloseButton"));
   ASSERT_TRUE(test::SpinUntil([&] { return shown->paymentFrame().isEmpty(); }));
   EXPECT_FALSE(shown_->Find("paymentFrame")->isVisible());
+}
+
+TEST_F(PaymentTendersScreens, WhileASubViewIsShownThePaymentTypeButtonsStillTakeTaps) {
+  const std::string id = Server().CreateOrder(PosID, "to go");
+  Server().AddLine(id, Plain);
+  ASSERT_TRUE(CO::LockOrder(id));
+  StateManager::SetCurrentPOSState(POS_STATE::PAYMENT);
+  PaymentPage* shown = test::ShowPage<PaymentPage>(shown_, "PaymentPage.qml");
+  ASSERT_TRUE(shown);
+  const auto type = [](PaymentTypeID t) { return QStringLiteral("paymentType_%1").arg(int(t)); };
+  struct Case {
+    const char* name;
+    QString button;
+    const char* frameAfter;
+  };
+  const Case cases[] = {
+      {"the card closes it", type(PaymentTypeID::CreditCard), ""},
+      {"the gift card closes it", type(PaymentTypeID::GiftCard), ""},
+      {"the voucher shows its own", type(PaymentTypeID::Voucher), "VoucherView.qml"},
+      // The rest of the column waits until the sub-view is closed.
+      {"the deposit button does nothing", QStringLiteral("depositButton"), "CouponView.qml"},
+  };
+  ASSERT_TRUE(test::SpinUntil([&] { return shown_->Find(type(PaymentTypeID::CreditCard)) != nullptr; }));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StateManager::SetPaymentState(PAYMENT_STATE::COUPON);
+    ASSERT_TRUE(test::SpinUntil([&] { return shown_->Find("couponView") != nullptr; }));
+    if (QString(c.frameAfter) == "CouponView.qml") {
+      test::Spin(std::chrono::milliseconds(50));
+      shown_->Screenshot("payment-subview-tenders");
+    }
+    Server().ClearRequests();
+    ScopedPresenter presenter;
+    shown_->Tap(shown_->Find(c.button));
+    EXPECT_TRUE(test::SpinUntil([&] { return shown->paymentFrame() == c.frameAfter; }));
+    test::Spin(std::chrono::milliseconds(50));
+    EXPECT_EQ(shown->paymentFrame(), c.frameAfter);
+    EXPECT_TRUE(Payments().empty());
+  }
+  StateManager::SetPaymentState(PAYMENT_STATE::MAIN);
 }
 
 }  // namespace

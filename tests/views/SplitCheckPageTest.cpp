@@ -18,6 +18,7 @@
 #include "model/Globals.h"
 #include "services/HttpTransport.h"
 #include "services/PeripheralService.h"
+#include "shell/PageLife.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
@@ -400,6 +401,24 @@ TEST_F(SplitCheckPageTest, ACompleteTappedWhileTheQuestionIsOpenIsIgnored) {
   presenter->Release(ScriptedPresenter::Button(DiagResult::Primary));
   QCoro::waitFor(std::move(first));
   EXPECT_EQ(SplitRequests().size(), 1u);
+}
+
+TEST_F(SplitCheckPageTest, APageLeftWhileItsQuestionIsOpenSplitsNothing) {
+  Open(1, false);
+  auto page = std::make_unique<SplitCheck>();
+  page->NavigatedTo();
+  page->SplitSelection_Changed(SplitCheck::Item);  // no line in a check yet: the question comes
+  ScopedPresenter presenter;
+  presenter->HoldNext();
+  auto complete = page->CompleteAsync(false);
+  ASSERT_TRUE(presenter->Holding());
+  PageLife::PageLeft();
+  page.reset();
+  Server().ClearRequests();
+  presenter->Release(ScriptedPresenter::Button(DiagResult::Primary));  // "Yes", after all
+  QCoro::waitFor(std::move(complete));
+  EXPECT_TRUE(SplitRequests().empty());
+  EXPECT_EQ(StateManager::CurrentPOSState(), POS_STATE::SPLIT);
 }
 
 // ---- On screen ----------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "services/CommunicationOrder.h"
 #include "services/CommunicationPrinter.h"
 #include "services/UDPEventManager.h"
+#include "shell/PageLife.h"
 #include "shell/PageRegistry.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
@@ -100,11 +101,18 @@ void OrderPage::LeaveScanner() {
 }
 
 void OrderPage::ListenToOrder() {
+  // Every reply becomes the current order: a different order raises the changed event, a fresh
+  // copy of the same order (each line added, each discount, each guest count) the update event.
+  // The panel's figures follow both.
   QPointer<OrderPage> self(this);
-  orderChanged_ = ScopedSubscription<const void*, const std::shared_ptr<Order>&>(
-      OrderManager::OrderChangedEvent, [self](const void*, const std::shared_ptr<Order>&) {
-        if (self) self->UpdateTotals();
-      });
+  const auto refresh = [self](const void*, const std::shared_ptr<Order>&) {
+    if (!self) return;
+    QMetaObject::invokeMethod(self.data(), [self] {
+      if (self) self->UpdateTotals();
+    });
+  };
+  orderChanged_ = ScopedSubscription<const void*, const std::shared_ptr<Order>&>(OrderManager::OrderChangedEvent, refresh);
+  orderUpdated_ = ScopedSubscription<const void*, const std::shared_ptr<Order>&>(OrderManager::OrderUpdateEvent, refresh);
 }
 
 std::shared_ptr<Order> OrderPage::Current() const { return OrderManager::CurrentOrder(); }
@@ -145,6 +153,7 @@ bool OrderPage::ScanKey(int code) {
 
 QCoro::Task<> OrderPage::ScanAsync(std::string code) {
   using Kind = BarcodeScanner::Scanned::Kind;
+  const PageLife life(this);
   if (!Current()) co_return;
   const BarcodeScanner::Scanned scanned = BarcodeScanner::Resolve(code);
   if (scanned.What == Kind::NotFound) {
@@ -153,7 +162,7 @@ QCoro::Task<> OrderPage::ScanAsync(std::string code) {
   }
   if (scanned.What == Kind::Nothing) co_return;
   const bool signedIn = co_await EnsureSignedIn();
-  if (!signedIn) co_return;
+  if (!life || !signedIn) co_return;
   const int itemId = scanned.Item->ID;
   if (scanned.What == Kind::OpenPrice) {
     std::optional<Decimal> price;
@@ -161,9 +170,11 @@ QCoro::Task<> OrderPage::ScanAsync(std::string code) {
       ScannerOff off;
       price = co_await DialogManager::PromptDecimalInputDialog(Tr("EnterPrice"), InputType::Money, Decimal());
     }
+    if (!life) co_return;
     if (price) vm_->AddToItemOrder(scanned.MenuID, itemId, *price);
   } else if (scanned.What == Kind::Scale) {
     const Decimal weight = co_await ReadScale(*scanned.Item);
+    if (!life) co_return;
     vm_->AddToItemOrder(scanned.MenuID, itemId, weight);
   } else {
     vm_->AddToItemOrder(scanned.MenuID, itemId, scanned.What == Kind::Price ? scanned.Value : Decimal());
@@ -196,6 +207,8 @@ void OrderPage::NavigatedFrom(const QString& nextPage) {
   if (lanSub_) UDPEventManager::UpdateOrderBroadcast.Unsubscribe(*lanSub_);
   lanSub_.reset();
   if (nextPage != QLatin1String("BlankPage.qml")) CO::SendModifiedOrderDetails();
+  // The delay-send panel does not stay up over the next page (leaving closes its dialog too).
+  DelaySendDialogViewModel::GetInstance()->Hide();
   SetField(requestPaneOpen_, false, "requestPaneOpen");
 }
 
@@ -316,16 +329,17 @@ void OrderPage::UpdateTotals() {
 // ---- Menu, combo, request pane, rows ---------------------------------------------------------
 
 QCoro::Task<> OrderPage::MenuItemAsync(std::string tag) {
+  const PageLife life(this);
   if (!Current() || !CheckOrderValid()) co_return;
   const auto item = BranchData::GetMenuItem(StringUtil::ToInt(tag));
   if (!item) co_return;
   if (item->IsSoldOut) {
     const bool yes = co_await DialogManager::PromptMessageAsync(Tr("ConfirmAddSoldOutItem"), std::string("No"),
                                                                 std::string("Yes"));
-    if (!yes) co_return;
+    if (!life || !yes) co_return;
   }
   const bool signedIn = co_await EnsureSignedIn();
-  if (!signedIn) co_return;
+  if (!life || !signedIn) co_return;
   const int menuId = vm_->SelectedMenu() ? vm_->SelectedMenu()->Id : 0;
   if (item->IsOpenItem) {
     std::optional<Decimal> price;
@@ -333,9 +347,11 @@ QCoro::Task<> OrderPage::MenuItemAsync(std::string tag) {
       ScannerOff off;
       price = co_await DialogManager::PromptDecimalInputDialog(Tr("EnterPrice"), InputType::Money, Decimal());
     }
+    if (!life) co_return;
     if (price) vm_->AddToItemOrder(menuId, item->ID, *price);
   } else if (item->UseScale) {
     const Decimal weight = co_await ReadScale(*item);
+    if (!life) co_return;
     vm_->AddToItemOrder(menuId, item->ID, weight);
   } else {
     vm_->AddToItemOrder(menuId, item->ID, Decimal());
@@ -345,24 +361,27 @@ QCoro::Task<> OrderPage::MenuItemAsync(std::string tag) {
 }
 
 QCoro::Task<> OrderPage::ComboItemAsync(std::shared_ptr<ComboItem> choice) {
+  const PageLife life(this);
   if (!choice || !Current()) co_return;
   const auto item = BranchData::GetMenuItem(choice->MenuItemID);
   if (item && item->IsSoldOut) {
     const bool yes = co_await DialogManager::PromptMessageAsync(Tr("ConfirmAddSoldOutItem"), std::string("No"),
                                                                 std::string("Yes"));
-    if (!yes) co_return;
+    if (!life || !yes) co_return;
   }
   const bool signedIn = co_await EnsureSignedIn();
-  if (!signedIn) co_return;
+  if (!life || !signedIn) co_return;
   if (choice->IsOpenItem) {
     std::optional<Decimal> price;
     {
       ScannerOff off;
       price = co_await DialogManager::PromptDecimalInputDialog(Tr("EnterPrice"), InputType::Money, Decimal());
     }
+    if (!life) co_return;
     if (price) vm_->AddComboItemToOrder(*choice, *price);
   } else if (choice->UseScale) {
     const Decimal weight = co_await ReadScale(*choice);
+    if (!life) co_return;
     vm_->AddComboItemToOrder(*choice, weight);
   } else {
     vm_->AddComboItemToOrder(*choice, Decimal());
@@ -404,6 +423,7 @@ void OrderPage::QtyUp() {
 }
 
 QCoro::Task<> OrderPage::QtyDownAsync() {
+  const PageLife life(this);
   if (!Current()) co_return;
   const OrderTreeView& tree = vm_->OrderView();
   const bool allNew = std::all_of(tree.SelectedItems().begin(), tree.SelectedItems().end(), [&](const std::string& key) {
@@ -412,20 +432,23 @@ QCoro::Task<> OrderPage::QtyDownAsync() {
   });
   if (!allNew) {
     const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::QuantityReduction, false);
-    if (!allowed) co_return;
+    if (!life || !allowed) co_return;
   }
   vm_->DecrementQty();
   vm_->UpdateMenuItemSelection();
 }
 
 QCoro::Task<> OrderPage::QtyUpdateAsync(std::string lineId) {
+  const PageLife life(this);
   if (!Current() || !CheckOrderValid()) co_return;
   ScannerOff off;
   const std::optional<int32_t> qty = co_await DialogManager::PromptIntInputDialog(Tr("EnterQty"));
+  if (!life) co_return;
   if (qty) vm_->SetItemQty(lineId, std::max(*qty, 1));
 }
 
 QCoro::Task<> OrderPage::DeleteAsync() {
+  const PageLife life(this);
   const auto order = Current();
   if (!order) co_return;
   ScannerOff off;
@@ -436,10 +459,12 @@ QCoro::Task<> OrderPage::DeleteAsync() {
   };
   if (anySelected([&](const OrderTreeViewItem* row) { return IsSentLine(*order, row); })) {
     const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::DeleteItem, false);
+    if (!life) co_return;
     if (allowed) {
       std::vector<std::string> reasons;
       for (const auto& r : BranchData::GetVoidReasons()) reasons.push_back(r.value_or(""));
       const OptString reason = co_await DialogManager::PromptSelectionDialog(std::move(reasons), Tr("DeleteReason"));
+      if (!life) co_return;
       if (reason && !reason->empty()) vm_->DeleteSelectedItems(reason);
     }
   } else {
@@ -456,6 +481,7 @@ QCoro::Task<> OrderPage::DeleteAsync() {
   bool allowed = false;
   if (!discounted.empty())
     allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::DiscountAll, false);
+  if (!life) co_return;
   if (allowed) {
     tree.DeselectAll();
     for (const std::string& line : discounted) tree.SetSelected(line, true);
@@ -469,21 +495,24 @@ QCoro::Task<> OrderPage::DeleteAsync() {
 }
 
 QCoro::Task<> OrderPage::PriceOverrideAsync() {
+  const PageLife life(this);
   if (!Current() || !CheckOrderValid()) co_return;
   ScannerOff off;
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::PriceOverride, false);
-  if (!allowed) co_return;
+  if (!life || !allowed) co_return;
   const std::optional<Decimal> price =
       co_await DialogManager::PromptDecimalInputDialog(Tr("EnterNewPrice"), InputType::Money, Decimal());
+  if (!life) co_return;
   if (price) vm_->PriceOverride(*price);
 }
 
 QCoro::Task<> OrderPage::DiscountAsync() {
+  const PageLife life(this);
   const auto order = Current();
   if (!order || !CheckOrderValid()) co_return;
   ScannerOff off;
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::DiscountAll, false);
-  if (!allowed) co_return;
+  if (!life || !allowed) co_return;
   const bool itemDiscount = vm_->OrderView().SelectedItemsCount() > 0;
   std::vector<std::string> preselection;
   if (!itemDiscount)
@@ -491,18 +520,21 @@ QCoro::Task<> OrderPage::DiscountAsync() {
       if (d) preselection.push_back(d->Name.value_or(""));
   const auto discount =
       co_await DialogManager::PromptAmountPercentDialog(std::string("Discount"), 1, std::move(preselection), !itemDiscount);
+  if (!life) co_return;
   if (discount) vm_->ApplyDiscount(discount->Name, discount->IsPercent, discount->Value);
 }
 
 QCoro::Task<> OrderPage::CompAsync() {
+  const PageLife life(this);
   if (!Current() || !CheckOrderValid()) co_return;
   // The answer in a statement of its own: with the await inside the condition g++ 12 leaks this
   // coroutine's frame.
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::Comp, false);
-  if (allowed) vm_->ApplyComp();
+  if (life && allowed) vm_->ApplyComp();
 }
 
 QCoro::Task<> OrderPage::NoteAsync() {
+  const PageLife life(this);
   const auto order = Current();
   if (!order || !CheckOrderValid()) co_return;
   ScannerOff off;
@@ -525,6 +557,7 @@ QCoro::Task<> OrderPage::NoteAsync() {
     const std::string text = Tr("ItemRemarkText/Text");
     note = co_await DialogManager::PromptNoteDialog(text, text, std::string(), text, Decimal());
   }
+  if (!life) co_return;
   vm_->SetNote(note.get());
 }
 
@@ -546,6 +579,7 @@ void OrderPage::ChangeSelectMode() {
 // ---- Order actions --------------------------------------------------------------------------
 
 QCoro::Task<> OrderPage::SendAllAsync() {
+  const PageLife life(this);
   if (!Current() || !CheckOrderValid()) co_return;
   QPointer<OrderPage> self(this);
   SetField(sendEnabled_, false, "sendEnabled");
@@ -562,16 +596,21 @@ QCoro::Task<> OrderPage::SendAllAsync() {
     co_return;
   }
   co_await StateManager::BlockUI(true, std::string("Please Wait"));
-  const auto order = Current();
-  // Named first: this compiler mishandles a conditional temporary passed to a coroutine.
-  std::string number;
-  if (order) number = order->GetAdjustedOrderNumber().value_or("");
-  co_await ShowNumber(std::move(number), std::string());
-  OrderManager::DoOrderCompleteNavigation();
+  if (life) {
+    const auto order = Current();
+    // Named first: this compiler mishandles a conditional temporary passed to a coroutine.
+    std::string number;
+    if (order) number = order->GetAdjustedOrderNumber().value_or("");
+    co_await ShowNumber(std::move(number), std::string());
+    // Left meanwhile, the frame shows another page already.
+    if (life) OrderManager::DoOrderCompleteNavigation();
+  }
+  // The overlay this handler raised goes on every path, the page left or not.
   co_await StateManager::BlockUI(false, std::string("Please Wait"));
 }
 
 QCoro::Task<> OrderPage::HoldAsync() {
+  const PageLife life(this);
   const auto order = Current();
   if (!order || !CheckOrderValid()) co_return;
   if (order->GetAllDetails().empty()) {
@@ -579,20 +618,23 @@ QCoro::Task<> OrderPage::HoldAsync() {
     co_return;
   }
   co_await StateManager::BlockUI(true, std::string("Please Wait"));
-  const OptString reply = CO::HoldOrder();
+  const OptString reply = life ? CO::HoldOrder() : OptString();
   if (reply && !reply->empty()) {
     co_await ShowNumber(Trim(*reply, '"'), std::string("Hold"));
-    OrderManager::DoOrderCompleteNavigation();
+    if (life) OrderManager::DoOrderCompleteNavigation();
   }
   co_await StateManager::BlockUI(false, std::string("Please Wait"));
 }
 
 QCoro::Task<> OrderPage::PayAsync() {
+  const PageLife life(this);
   const auto order = Current();
   if (!order || !CheckOrderValid()) co_return;
   co_await StateManager::BlockUI(true, std::string("Please Wait"));
   const ErrorReason reason = order->DoValidation();
-  if (reason != ErrorReason::None) {
+  if (!life) {
+    // Left during the settle time: nothing of the page runs; the overlay goes.
+  } else if (reason != ErrorReason::None) {
     StateManager::ErrorToastEvent(ErrorStrings::GetErrorString(reason));
   } else if (ServerCheck()) {
     // Leaving the page takes the scanner off.
@@ -602,25 +644,29 @@ QCoro::Task<> OrderPage::PayAsync() {
 }
 
 QCoro::Task<> OrderPage::StaffChangeAsync() {
+  const PageLife life(this);
   if (!Current() || !CheckOrderValid()) co_return;
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::ChangeServer, false);
-  if (!allowed) co_return;
+  if (!life || !allowed) co_return;
   std::vector<std::string> names;
   if (const auto staffs = BranchData::GetStaffs())
     for (const auto& s : *staffs)
       if (s) names.push_back(s->NickName.value_or(""));
   const OptString chosen = co_await DialogManager::PromptSelectionDialog(std::move(names), std::string("Assign to Staff"));
+  if (!life) co_return;
   if (chosen && !chosen->empty()) vm_->UpdateStaff(chosen);
 }
 
 QCoro::Task<> OrderPage::GuestUpdateAsync() {
+  const PageLife life(this);
   const auto order = Current();
   if (!order || !CheckOrderValid()) co_return;
   ScannerOff off;
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::ChangeGuestNumber, false);
-  if (!allowed) co_return;
+  if (!life || !allowed) co_return;
   const std::optional<int32_t> guests =
       co_await DialogManager::PromptNumberSelectDialog(order->NumOfGuest(), 1, std::string("Number of Guests"));
+  if (!life) co_return;
   if (guests) vm_->set_Order(CO::SetGuestNumber(*guests));
 }
 
@@ -636,9 +682,11 @@ void OrderPage::AddSeat() {
 }
 
 QCoro::Task<> OrderPage::SeatDialogAsync() {
+  const PageLife life(this);
   const auto order = Current();
   if (!order || !CheckOrderValid()) co_return;
   const std::optional<int32_t> seats = co_await DialogManager::PromptSeatPreviewDialog(order->TableName, order->NumOfGuest());
+  if (!life) co_return;
   if (seats) vm_->set_Order(CO::SetGuestNumber(*seats));
 }
 
@@ -654,6 +702,7 @@ std::vector<std::string> OrderPage::SeatChoices(const Order& order) {
 }
 
 QCoro::Task<> OrderPage::AssignSeatAsync() {
+  const PageLife life(this);
   const auto order = Current();
   if (!order || !CheckOrderValid()) co_return;
   const OrderTreeView& tree = vm_->OrderView();
@@ -667,7 +716,7 @@ QCoro::Task<> OrderPage::AssignSeatAsync() {
   }
   const std::vector<std::string> choices = SeatChoices(*order);
   const OptString chosen = co_await DialogManager::PromptSelectionDialog(choices, std::string("Select Seat"));
-  if (!chosen || chosen->empty()) co_return;
+  if (!life || !chosen || chosen->empty()) co_return;
   const auto at = std::find(choices.begin(), choices.end(), *chosen);
   if (at == choices.end()) co_return;
   // The seats are listed in the order's seat order, without gaps in the list: the number sent
@@ -690,22 +739,25 @@ QCoro::Task<OptString> OrderPage::TableChoice() {
 }
 
 QCoro::Task<> OrderPage::TableUpdateAsync() {
+  const PageLife life(this);
   const auto order = Current();
   if (!order || !CheckOrderValid()) co_return;
   ScannerOff off;
   const OptString table = co_await TableChoice();
+  if (!life) co_return;
   if (table && !table->empty()) order->UpdateTable(table);
   vm_->ReloadOrder();
 }
 
 QCoro::Task<> OrderPage::OrderTypeAsync() {
+  const PageLife life(this);
   if (!Current() || !CheckOrderValid()) co_return;
   const std::string toGo = Tr("ToGoText/Text"), pickup = Tr("PickupText/Text"), delivery = Tr("DeliveryText/Text");
   const bool floors = !BranchData::Current()->Floors().empty();
   const std::string fourth = Tr(floors ? "DineInText/Text" : "StayText/Text");
   std::vector<std::string> choices{toGo, pickup, delivery, fourth};
   const OptString chosen = co_await DialogManager::PromptSelectionDialog(std::move(choices), Tr("OrderTypeText/Text"));
-  if (!chosen || chosen->empty()) co_return;
+  if (!life || !chosen || chosen->empty()) co_return;
   if (*chosen == delivery || *chosen == pickup) {
     const char* type = *chosen == delivery ? OrderStrings::ORDER_TYPE_DELIVERY : OrderStrings::ORDER_TYPE_PICKUP;
     if (vm_->UpdateOrderType(std::string(type), std::nullopt)) StateManager::SetPOSState(POS_STATE::PICKUPDELIVERY);
@@ -715,13 +767,15 @@ QCoro::Task<> OrderPage::OrderTypeAsync() {
     vm_->UpdateOrderType(std::string(OrderStrings::ORDER_TYPE_STAY), std::nullopt);
   } else {
     const OptString table = co_await TableChoice();
-    if (table && !table->empty()) vm_->UpdateOrderType(std::string(OrderStrings::ORDER_TYPE_STAY), table);
+    if (life && table && !table->empty()) vm_->UpdateOrderType(std::string(OrderStrings::ORDER_TYPE_STAY), table);
   }
 }
 
 QCoro::Task<> OrderPage::TransferItemAsync() {
+  const PageLife life(this);
   if (!Current() || !CheckOrderValid()) co_return;
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::TransferItem, false);
+  if (!life) co_return;
   if (!allowed) {
     vm_->ReloadOrder();
     co_return;
@@ -729,6 +783,7 @@ QCoro::Task<> OrderPage::TransferItemAsync() {
   for (;;) {
     const std::vector<std::shared_ptr<SimplePartyOrder>> chosen = co_await DialogManager::PromptPartyOrderSelectionDialog(
         1, std::string("Transfer Items"), std::string("transfered to"), std::string("Transfer"));
+    if (!life) co_return;
     if (chosen.empty() || !chosen.front()) break;
     const auto staff = StateManager::CurrentStaff();
     const std::string nick = staff ? staff->NickName.value_or("") : std::string();
@@ -736,6 +791,7 @@ QCoro::Task<> OrderPage::TransferItemAsync() {
                                      [&](const auto& o) { return o && o->ServerName.value_or("") != nick; });
     if (another) {
       const bool full = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::FullAccessOrders, false);
+      if (!life) co_return;
       if (!full) break;
     }
     // Both orders as the server has them now; without either there is nothing to arrange.
@@ -753,6 +809,7 @@ QCoro::Task<> OrderPage::TransferItemAsync() {
     DialogAnswer answer;
     answer = co_await DialogManager::Show(std::move(request));
     guard->Release();
+    if (!life) co_return;
     // Other order: pick again.
     if (answer.Failed || answer.Result != DiagResult::Secondary) break;
   }
@@ -760,6 +817,7 @@ QCoro::Task<> OrderPage::TransferItemAsync() {
 }
 
 QCoro::Task<> OrderPage::DelaySendAsync() {
+  const PageLife life(this);
   // The panel takes no guard (its custom delay prompts over it), but opens only when nothing
   // else is open.
   if (!Current() || DialogManager::IsDialogOpen()) co_return;
@@ -767,7 +825,7 @@ QCoro::Task<> OrderPage::DelaySendAsync() {
   request.Dialog = DelaySendUserControl::Name;
   DialogAnswer answer;
   answer = co_await DialogManager::Show(std::move(request));
-  if (answer.Failed || answer.Result != DiagResult::Primary) co_return;
+  if (!life || answer.Failed || answer.Result != DiagResult::Primary) co_return;
   const auto* order = std::any_cast<std::shared_ptr<Order>>(&answer.Value);
   if (!order || !*order) co_return;
   co_await DelaySendConfirmAsync(*order);

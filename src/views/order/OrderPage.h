@@ -207,6 +207,7 @@ class OrderPage : public _ViewModelBase {
   QVariantMap totals_;
   std::optional<SubscriptionId> lanSub_;
   ScopedSubscription<const void*, const std::shared_ptr<Order>&> orderChanged_;
+  ScopedSubscription<const void*, const std::shared_ptr<Order>&> orderUpdated_;
   ScopedSubscription<const void*, const SpecialRequestEventArgs&> requestChosen_;
   ScopedSubscription<const void*> requestClosed_;
   ScopedSubscription<std::string_view> treeChanged_;

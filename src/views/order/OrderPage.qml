@@ -124,7 +124,9 @@ Rectangle {
                 width: orderList.width
                 rowModel: model
                 rowIndex: index
+                quantityTappable: true
                 onTapped: function(key) { ctrl.rowTapped(key) }
+                onQuantityTapped: function(key) { ctrl.action("qtyUpdate", key) }
             }
         }
 
@@ -447,6 +449,7 @@ Rectangle {
                     { name: "guests", glyph: "\uE716", key: "OrderGuestsText/Text", shown: true },
                     { name: "addSeat", glyph: "\uF323", key: "OrderAddSeatText/Text", shown: page.vm.CanSeat },
                     { name: "assignSeat", glyph: "\uF37A", key: "OrderSeatText/Text", shown: page.vm.CanSeat },
+                    { name: "seatDialog", glyph: "\uF3B3", key: "OrderSeatPlanText/Text", shown: page.vm.IsDineinOrder },
                     { name: "staff", glyph: "\uF3B5", key: "OrderStaffText/Text", shown: true },
                     { name: "transferItem", glyph: "", key: "OrderTransferText/Text", shown: page.vm.CanTransferDish },
                     { name: "delaySend", glyph: "\uE823", key: "OrderDelaySendText/Text", shown: page.vm.CanSchedule }

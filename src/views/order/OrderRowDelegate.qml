@@ -3,10 +3,13 @@ import VelkPos
 
 // One row of an order's line tree (a seat header, a line, its modifiers and notes, a break
 // line), used as the delegate of the order screens' line lists (they pass the row's model and
-// index); a tap on a row with a key reports that key.
+// index); a tap on a row with a key reports that key. Where the quantity can be typed
+// (`quantityTappable`), a line's quantity is a button of its own that reports the line's key.
 Rectangle {
     id: row
     signal tapped(string key)
+    signal quantityTapped(string key)
+    property bool quantityTappable: false
     // The list's model row and its index (the delegate's `model` and `index`).
     property var rowModel: ({ ObjectType: "", ObjectID: "", LeftText: "", MiddleText: "", RightText: "",
                               NoteText: "", SentText: "", IsSelected: false, IsInvalid: false, Indent: null,
@@ -16,8 +19,11 @@ Rectangle {
     readonly property bool isSeat: row.rowModel.ObjectType === "OrderSeat"
     readonly property bool isBreak: row.rowModel.ObjectType === ""
     readonly property bool isLine: row.rowModel.ObjectType === "OrderDetails"
+    readonly property bool quantityButton: row.quantityTappable && row.isLine
     objectName: "orderRow_" + rowIndex
-    height: isBreak ? 2 * Theme.grid : Math.max(isSeat ? 40 : Theme.touch, rowText.implicitHeight + Theme.grid)
+    height: isBreak ? 2 * Theme.grid
+          : Math.max(isSeat ? 40 : quantityButton ? qtyButton.height + Theme.grid : Theme.touch,
+                     rowText.implicitHeight + Theme.grid)
     // A seat header that is not selected sits on the list's own surface, so its text
     // reads in every theme.
     color: isSeat && !row.rowModel.IsSelected ? Theme.colors.ThemeBackgroundColor
@@ -43,7 +49,8 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.leftMargin: 2 * Theme.grid + (row.rowModel.Indent ? Math.max(0, row.rowModel.Indent.left) : 0)
+        anchors.leftMargin: row.quantityButton ? qtyButton.x + qtyButton.width + Theme.grid
+                            : 2 * Theme.grid + (row.rowModel.Indent ? Math.max(0, row.rowModel.Indent.left) : 0)
         anchors.rightMargin: 2 * Theme.grid
         Item {
             width: parent.width
@@ -51,7 +58,9 @@ Rectangle {
             Text {
                 id: left
                 anchors.left: parent.left
-                width: row.isLine ? 36 : Math.min(implicitWidth, parent.width - right.implicitWidth - Theme.grid)
+                // The quantity button shows a line's quantity instead.
+                visible: !row.quantityButton
+                width: row.quantityButton ? 0 : row.isLine ? 36 : Math.min(implicitWidth, parent.width - right.implicitWidth - Theme.grid)
                 text: row.rowModel.LeftText
                 elide: Text.ElideRight
                 // On the selected row's primary colour the theme's own text colour reads best.
@@ -109,5 +118,18 @@ Rectangle {
         anchors.fill: parent
         enabled: !!row.rowModel.ObjectID
         onClicked: row.tapped(row.rowModel.ObjectID)
+    }
+    // Above the row's own tap area.
+    VelkButton {
+        id: qtyButton
+        objectName: "qtyUpdateButton_" + row.rowIndex
+        visible: row.quantityButton
+        anchors.left: parent.left
+        anchors.leftMargin: Theme.grid
+        anchors.verticalCenter: parent.verticalCenter
+        kind: "plain"
+        text: row.rowModel.LeftText
+        Accessible.name: Tr.text("OrderQuantityText/Text", Tr.revision) + " " + row.rowModel.LeftText
+        onClicked: row.quantityTapped(row.rowModel.ObjectID)
     }
 }

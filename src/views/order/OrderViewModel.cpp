@@ -150,6 +150,12 @@ OrderViewModel::OrderViewModel()
   orderChanged_ = ScopedSubscription<const void*, const std::shared_ptr<velk::Order>&>(
       OrderManager::OrderChangedEvent,
       [this](const void*, const std::shared_ptr<velk::Order>& order) { OrderManager_OrderChangedEvent(order); });
+  // A fresh copy of the same order (a reply to any request): its type, flags, seats and item
+  // count follow it.
+  orderUpdated_ = ScopedSubscription<const void*, const std::shared_ptr<velk::Order>&>(
+      OrderManager::OrderUpdateEvent, [this](const void*, const std::shared_ptr<velk::Order>& order) {
+        if (order && StateManager::CurrentPOSState() == POS_STATE::ORDER) ReloadOrder();
+      });
 }
 
 // ---------------------------------------------------------------------------

@@ -242,6 +242,7 @@ class OrderViewModel : public _ViewModelBase {
   mutable std::weak_ptr<const BranchContents> specialRequestsOf_;
   mutable bool hasSpecialRequests_ = false;
   ScopedSubscription<const void*, const std::shared_ptr<velk::Order>&> orderChanged_;
+  ScopedSubscription<const void*, const std::shared_ptr<velk::Order>&> orderUpdated_;
 };
 
 }  // namespace velk

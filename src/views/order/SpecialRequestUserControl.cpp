@@ -1,7 +1,5 @@
 #include "views/order/SpecialRequestUserControl.h"
 
-#include <QPointer>
-
 #include <algorithm>
 #include <array>
 
@@ -9,6 +7,7 @@
 #include "model/Globals.h"
 #include "model/utils/DecimalUtil.h"
 #include "model/utils/StringUtil.h"
+#include "shell/PageLife.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
 #include "views/ViewTexts.h"
@@ -107,10 +106,11 @@ void SpecialRequestUserControl::SetPrice(const std::string& text) {
 }
 
 QCoro::Task<> SpecialRequestUserControl::CustomPriceAsync() {
-  QPointer<SpecialRequestUserControl> self(this);
+  // The panel is part of the order page and goes with it.
+  const PageLife life(this);
   const std::optional<Decimal> amount =
       co_await DialogManager::PromptDecimalInputDialog(std::string("Custom Amount"), InputType::Money, Decimal());
-  if (!self || !amount) co_return;
+  if (!life || !amount) co_return;
   SetPriceChoice(*amount, CustomPriceChoice);
 }
 

@@ -13,6 +13,7 @@
 #include "services/CommunicationCloud.h"
 #include "services/MapService.h"
 #include "services/PeripheralService.h"
+#include "shell/PageLife.h"
 #include "shell/PageRegistry.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
@@ -84,19 +85,23 @@ QString TakeOutDeliveryInformation::branchAddress() const {
 // ---- Handlers ---------------------------------------------------------------------------------
 
 QCoro::Task<> TakeOutDeliveryInformation::NavigatedToAsync() {
+  const PageLife life(this);
   autoSuggestEnabled_ = false;
   SetField(mapShown_, false, "mapShown");
   forBillingPurposes_ = RecordContext::Get().NewGuid();
   suggestions_.clear();
   Q_EMIT suggestionsChanged();
   co_await vm_->OnNavigatedTo();
+  if (!life) co_return;
   Refresh();
 }
 
 QCoro::Task<> TakeOutDeliveryInformation::Customer_Click(int row) {
+  const PageLife life(this);
   const auto customer = rows_.At(row);
   if (!customer || !customer->ID) co_return;
   co_await vm_->GetCustomerAndLoad(*customer->ID);
+  if (!life) co_return;
   Refresh();
 }
 
@@ -107,11 +112,14 @@ void TakeOutDeliveryInformation::NewCustomer_Click() {
 }
 
 QCoro::Task<> TakeOutDeliveryInformation::IDSearch_Click() {
+  const PageLife life(this);
   const DialogResponse answer =
       co_await DialogManager::PromptNoKeypadInputDialog(T("GetCustomerInfo"), T("SwipeMembership"), std::string(), std::nullopt);
+  if (!life) co_return;
   const auto* typed = std::any_cast<std::string>(&answer.Data);
   if (answer.Result != DiagResult::Primary || !typed || typed->empty()) co_return;
   co_await vm_->GetCustomerAndLoad(*typed);
+  if (!life) co_return;
   Refresh();
 }
 
@@ -129,6 +137,7 @@ void TakeOutDeliveryInformation::Address_Selected(int index) {
 }
 
 QCoro::Task<> TakeOutDeliveryInformation::AddressSuggest_TextChanged(std::string text) {
+  const PageLife life(this);
   vm_->CustomerAddress.SetStreet(text);
   if (!autoSuggestEnabled_) co_return;
   const uint64_t query = ++suggestionQuery_;
@@ -136,18 +145,20 @@ QCoro::Task<> TakeOutDeliveryInformation::AddressSuggest_TextChanged(std::string
   auto request = PeripheralService::RunOnWorker<std::vector<std::string>>(
       [text, session] { return Cloud::GetAutoCompleteAddress(text, session); }, {});
   const auto found = co_await std::move(request);
-  if (query != suggestionQuery_) co_return;  // a newer request started meanwhile
+  if (!life || query != suggestionQuery_) co_return;  // a newer request started meanwhile
   suggestions_ = ToList(found);
   Q_EMIT suggestionsChanged();
 }
 
 QCoro::Task<> TakeOutDeliveryInformation::AddressSuggest_SuggestionChosen(std::string text) {
+  const PageLife life(this);
   ++suggestionQuery_;
   suggestions_.clear();
   Q_EMIT suggestionsChanged();
   auto request = PeripheralService::RunOnWorker<std::shared_ptr<GoogleLocationResults>>(
       [text] { return Cloud::GetLocationData(text); }, nullptr);
   const auto place = co_await std::move(request);
+  if (!life) co_return;
   if (!place) {
     StateManager::InfoToastEvent(T("InvalidApiKey"));
     co_return;
@@ -170,11 +181,15 @@ bool TakeOutDeliveryInformation::UpdateMap_Click() {
 }
 
 QCoro::Task<> TakeOutDeliveryInformation::OrderHistory_Click() {
+  const PageLife life(this);
   if (!vm_->CanOrderHistory) co_return;
   vm_->CanOrderHistory = false;
   Q_EMIT formChanged();
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::AccessOrders, false);
+  // Left meanwhile, the next entry rebuilds the form (and the button) anyway.
+  if (!life) co_return;
   if (allowed) StateManager::SetPOSState(POS_STATE::CUSTOMERHISTORY);
+  if (!life) co_return;
   vm_->CanOrderHistory = true;
   Q_EMIT formChanged();
 }
@@ -190,22 +205,30 @@ void TakeOutDeliveryInformation::PickTime(std::optional<TimeSpan> time) {
 }
 
 QCoro::Task<> TakeOutDeliveryInformation::DeliveryFee_Click() {
+  const PageLife life(this);
   const auto fee =
       co_await DialogManager::PromptDecimalInputDialog(T("DeliveryFeeText/Text"), InputType::Money, vm_->DeliveryFee);
-  if (!fee) co_return;
+  if (!life || !fee) co_return;
   vm_->DeliveryFee = *fee;
   Q_EMIT formChanged();
 }
 
 QCoro::Task<> TakeOutDeliveryInformation::SaveAndOrder_Click() {
+  const PageLife life(this);
   if (saving_) co_return;
   SetField(saving_, true, "saving");
+  // Starting the order switches to ORDER: by the time it returns this page is left and usually
+  // gone, so nothing of it is touched then.
   struct Done {
     TakeOutDeliveryInformation* page;
-    ~Done() { page->SetField(page->saving_, false, "saving"); }
-  } done{this};
+    const PageLife& life;
+    ~Done() {
+      if (life) page->SetField(page->saving_, false, "saving");
+    }
+  } done{this, life};
   vm_->SaveCustomer();
   co_await vm_->StartOrderAsync();
+  if (!life) co_return;
   Refresh();
 }
 
@@ -215,7 +238,9 @@ void TakeOutDeliveryInformation::navigatedTo() { Launch(NavigatedToAsync()); }
 
 void TakeOutDeliveryInformation::searchChanged(const QString& text) {
   Launch([](TakeOutDeliveryInformation* page, std::string t) -> QCoro::Task<> {
+    const PageLife life(page);
     co_await page->vm_->Search_Changed(std::move(t));
+    if (!life) co_return;
     page->Refresh();
   }(this, text.toStdString()));
 }
@@ -226,7 +251,9 @@ void TakeOutDeliveryInformation::phoneEdited(const QString& text) {
 
 void TakeOutDeliveryInformation::phoneFocusLost(const QString& text) {
   Launch([](TakeOutDeliveryInformation* page, std::string t) -> QCoro::Task<> {
+    const PageLife life(page);
     co_await page->vm_->PhoneNum_FocusLost(std::move(t));
+    if (!life) co_return;
     page->Refresh();
   }(this, text.toStdString()));
 }

@@ -1,7 +1,5 @@
 #include "views/payment/CertificateView.h"
 
-#include <QPointer>
-
 #include <algorithm>
 
 #include "model/Globals.h"
@@ -9,6 +7,7 @@
 #include "model/utils/DecimalUtil.h"
 #include "services/CommunicationCloud.h"
 #include "services/PeripheralService.h"
+#include "shell/PageLife.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
 #include "shell/core/OrderManager.h"
@@ -36,11 +35,11 @@ std::vector<int32_t> PaidCertificates() {
 CertificateView::CertificateView(QObject* parent) : _ViewModelBase(parent), vm_(PaymentViewModel::GetInstance()) {}
 
 QCoro::Task<> CertificateView::InitCertificateAsync() {
-  QPointer<CertificateView> self(this);
+  const PageLife life(this);
   auto read = PeripheralService::RunOnWorker<Certificates>([] { return CommunicationCloud::GetCertificates(); },
                                                             std::nullopt);
   const Certificates certificates = co_await std::move(read);
-  if (!self) co_return;
+  if (!life) co_return;
   trackers_.clear();
   if (certificates)
     for (const auto& c : *certificates)
@@ -69,9 +68,9 @@ void CertificateView::SetCertQty(int row, int32_t qty) {
 }
 
 QCoro::Task<> CertificateView::ChangeQtyAsync(int row) {
-  QPointer<CertificateView> self(this);
+  const PageLife life(this);
   const std::optional<int32_t> qty = co_await DialogManager::PromptIntInputDialog(Globals::GetTranslatedString("EnterQty"));
-  if (self && qty) SetCertQty(row, *qty);
+  if (life && qty) SetCertQty(row, *qty);
 }
 
 std::vector<int32_t> CertificateView::Unlisted() const {

@@ -64,5 +64,8 @@ void DepositView::deleteClicked() {
 void DepositView::deposit() {
   Guarded([&] { Deposit_Click(); });
 }
+void DepositView::close() {
+  Guarded([&] { StateManager::SetPaymentState(PAYMENT_STATE::MAIN); });
+}
 
 }  // namespace velk

@@ -42,6 +42,8 @@ class DepositView : public _ViewModelBase {
   Q_INVOKABLE void numberClicked(const QString& key);
   Q_INVOKABLE void deleteClicked();
   Q_INVOKABLE void deposit();
+  // Back to the main view without a deposit.
+  Q_INVOKABLE void close();
 
  Q_SIGNALS:
   void totalTextChanged();

@@ -69,16 +69,27 @@ Rectangle {
             onNumberClicked: function(text) { ctrl.numberClicked(text) }
             onDeleteClicked: ctrl.deleteClicked()
         }
-        VelkButton {
-            objectName: "depositPayBtn"
-            main: true
+        Row {
             width: parent.width
-            text: Tr.text("DepositPayText/Text", Tr.revision)
-            onClicked: ctrl.deposit()
+            spacing: 2 * Theme.grid
+            VelkButton {
+                objectName: "depositCloseButton"
+                kind: "plain"
+                width: (parent.width - parent.spacing) / 2
+                text: Tr.text("CancelText/Content", Tr.revision)
+                onClicked: ctrl.close()
+            }
+            VelkButton {
+                objectName: "depositPayBtn"
+                main: true
+                width: (parent.width - parent.spacing) / 2
+                text: Tr.text("DepositPayText/Text", Tr.revision)
+                onClicked: ctrl.deposit()
+            }
         }
     }
 
-    // An unpaid deposit: nothing to type until it is paid.
+    // An unpaid deposit: nothing to type until it is paid; the view can only be closed.
     Rectangle {
         objectName: "blockDeposit"
         anchors.fill: parent
@@ -96,6 +107,13 @@ Rectangle {
                 text: Tr.text("DepositBlockedText/Text", Tr.revision)
                 color: Theme.colors.PrimaryTextColor
                 font.pixelSize: Theme.fontTitle
+            }
+            VelkButton {
+                objectName: "depositBlockedCloseButton"
+                kind: "plain"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: Tr.text("CancelText/Content", Tr.revision)
+                onClicked: ctrl.close()
             }
         }
     }

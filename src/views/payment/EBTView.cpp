@@ -1,6 +1,5 @@
 #include "views/payment/EBTView.h"
 
-#include <QPointer>
 #include <QQmlEngine>
 #include <QVariantMap>
 
@@ -15,6 +14,7 @@
 #include "services/CommunicationOrder.h"
 #include "services/CommunicationPayment.h"
 #include "services/PeripheralService.h"
+#include "shell/PageLife.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
 #include "shell/core/OrderManager.h"
@@ -174,22 +174,26 @@ QString EBTView::orderTotal() const {
 }
 
 QCoro::Task<> EBTView::ChangePaymentAmountAsync() {
-  QPointer<EBTView> self(this);
+  const PageLife life(this);
   const std::optional<Decimal> value =
       co_await DialogManager::PromptDecimalInputDialog(std::string("Enter Amount"), InputType::Money, Decimal());
-  if (self && value) viewModel()->UpdateInputValue(*value);
+  if (life && value) viewModel()->UpdateInputValue(*value);
 }
 
 QCoro::Task<> EBTView::CheckBalanceAsync() {
+  const PageLife life(this);
   const std::string type = EBTType();
   co_await StateManager::BlockUI(true, std::string(WaitingForTerminal));
-  auto inquiry = PeripheralService::RunOnWorker<std::shared_ptr<EBTInquiryResponse>>(
-      [type] { return CommunicationPayment::GetEBTBalance(type); }, nullptr);
-  const std::shared_ptr<EBTInquiryResponse> answer = co_await std::move(inquiry);
-  if (answer && answer->IsSuccess)
-    viewModel()->SetEBTInfo(answer);
-  else if (answer)
-    StateManager::ErrorToastEvent(answer->Message);
+  // The overlay comes down on every path, also once the view was left: it is the shell's.
+  if (life) {
+    auto inquiry = PeripheralService::RunOnWorker<std::shared_ptr<EBTInquiryResponse>>(
+        [type] { return CommunicationPayment::GetEBTBalance(type); }, nullptr);
+    const std::shared_ptr<EBTInquiryResponse> answer = co_await std::move(inquiry);
+    if (life && answer && answer->IsSuccess)
+      viewModel()->SetEBTInfo(answer);
+    else if (life && answer)
+      StateManager::ErrorToastEvent(answer->Message);
+  }
   co_await StateManager::BlockUI(false, std::string(PleaseWait));
 }
 
@@ -200,6 +204,7 @@ bool EBTView::PostJournaled(const std::string& key, const CreditTransactionNew& 
 }
 
 QCoro::Task<EBTView::Earlier> EBTView::RecordEarlierSaleAsync(std::string orderID) {
+  const PageLife life(this);
   const auto journal = CardSaleJournal::Local();
   for (const char* type : {EBTViewModel::Food, EBTViewModel::Cash}) {
     const std::string key = JournalKey(orderID, type);
@@ -217,17 +222,25 @@ QCoro::Task<EBTView::Earlier> EBTView::RecordEarlierSaleAsync(std::string orderI
       const Terminal terminal = ConfiguredTerminal();
       const OptString reference = entry->Reference;
       co_await StateManager::BlockUI(true, std::string(WaitingForTerminal));
+      if (!life) {
+        co_await StateManager::BlockUI(false, std::string(PleaseWait));
+        co_return Earlier::Pending;
+      }
       auto lookup = PeripheralService::RunOnWorker<CommunicationPayment::TransactionPtr>(
           [reference, terminal] { return CommunicationPayment::GetTransaction(reference, terminal.Type, terminal.IP, terminal.Port); },
           nullptr);
       const CommunicationPayment::TransactionPtr found = co_await std::move(lookup);
       co_await StateManager::BlockUI(false, std::string(PleaseWait));
+      // What the terminal said goes to the journal whether or not the view is still there; the
+      // payment is posted only by a view that is.
       if (!found || found->AuthCode.value_or("").empty()) {
         journal.Drop(key);  // never sold
+        if (!life) co_return Earlier::Pending;
         continue;
       }
       record = std::make_shared<CreditTransactionNew>(*found, OptString(type));
       journal.KeepRecord(key, *record);
+      if (!life) co_return Earlier::Pending;
     }
     co_return PostJournaled(key, *record) ? Earlier::Recorded : Earlier::Pending;
   }
@@ -235,10 +248,12 @@ QCoro::Task<EBTView::Earlier> EBTView::RecordEarlierSaleAsync(std::string orderI
 }
 
 QCoro::Task<> EBTView::PayEBTAsync() {
+  const PageLife life(this);
   const auto order = OrderManager::CurrentOrder();
   if (!order) co_return;
   const std::string orderID = order->ID.value_or("");
   const Earlier earlier = co_await RecordEarlierSaleAsync(orderID);
+  if (!life) co_return;
   if (earlier == Earlier::Recorded) StateManager::SetPaymentState(PAYMENT_STATE::MAIN);
   if (earlier != Earlier::None) co_return;
   if (!viewModel()->CanPay()) co_return;
@@ -253,8 +268,17 @@ QCoro::Task<> EBTView::PayEBTAsync() {
   });
   if (!kept) co_return;
   co_await StateManager::BlockUI(true, std::string(WaitingForTerminal));
+  // Left before the terminal was asked: the card is not debited (the reference on file finds
+  // nothing at the terminal on the next visit and is dropped then).
+  if (!life) {
+    co_await StateManager::BlockUI(false, std::string(PleaseWait));
+    co_return;
+  }
+  // Plain locals as arguments: the view may go while the sale runs.
+  const OptString benefit = type;
+  const OptString reference = secret_;
   const CommunicationPayment::TransactionPtr answer =
-      co_await CommunicationPayment::SaleEBTAsync(type, secret_, amount, terminal.Type, terminal.IP, terminal.Port);
+      co_await CommunicationPayment::SaleEBTAsync(benefit, reference, amount, terminal.Type, terminal.IP, terminal.Port);
   co_await StateManager::BlockUI(false, std::string(PleaseWait));
   // No answer: the reference stays on file for the next tap's look-up.
   if (!answer) co_return;
@@ -262,8 +286,10 @@ QCoro::Task<> EBTView::PayEBTAsync() {
     Guarded([&] { CardSaleJournal::Local().Drop(key); });  // declined: nothing was debited
     co_return;
   }
+  // An approved sale goes on file even when the view was left meanwhile: the next visit posts it.
   const CreditTransactionNew record(*answer, OptString(type));
   Guarded([&] { CardSaleJournal::Local().KeepRecord(key, record); });
+  if (!life) co_return;
   if (PostJournaled(key, record)) StateManager::SetPaymentState(PAYMENT_STATE::MAIN);
 }
 

@@ -7,6 +7,7 @@
 #include "services/CommunicationCloud.h"
 #include "services/CommunicationOrder.h"
 #include "services/PeripheralService.h"
+#include "shell/PageLife.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
 #include "shell/core/OrderManager.h"
@@ -36,6 +37,7 @@ void StartTask(QCoro::Task<> task) {
 }  // namespace
 
 QCoro::Task<> PaymentPage::DiscountAsync() {
+  const PageLife life(this);
   const auto order = OrderManager::CurrentOrder();
   if (!order) co_return;
   const std::string status = order->OrderStatus.value_or("");
@@ -44,29 +46,35 @@ QCoro::Task<> PaymentPage::DiscountAsync() {
     co_return;
   }
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::DiscountAll);
+  if (!life) co_return;
   if (!allowed) {
     StateManager::ErrorToastEvent(Tr("NoPermission"));
     co_return;
   }
   const auto dto = co_await DialogManager::PromptAmountPercentDialog(std::string("Discount"), 1, NamesOf(order->DiscountList), true);
-  if (dto) vm_->ApplyDiscount(dto->Name, TypeOf(*dto), dto->Value);
+  if (life && dto) vm_->ApplyDiscount(dto->Name, TypeOf(*dto), dto->Value);
 }
 
 QCoro::Task<> PaymentPage::SurchargeAsync() {
+  const PageLife life(this);
   co_await StateManager::BlockUI(true, std::string(PleaseWait));
-  const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::Surcharge);
-  const auto order = OrderManager::CurrentOrder();
-  if (allowed && order) {
-    const auto dto =
-        co_await DialogManager::PromptAmountPercentDialog(std::string("Surcharge"), 2, NamesOf(order->SurchargeList), false);
-    if (dto) vm_->ApplySurcharge(dto->Name, TypeOf(*dto), dto->Value);
+  // The overlay comes down on every path, also once the page was left: it is the shell's.
+  if (life) {
+    const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::Surcharge);
+    const auto order = OrderManager::CurrentOrder();
+    if (life && allowed && order) {
+      const auto dto =
+          co_await DialogManager::PromptAmountPercentDialog(std::string("Surcharge"), 2, NamesOf(order->SurchargeList), false);
+      if (life && dto) vm_->ApplySurcharge(dto->Name, TypeOf(*dto), dto->Value);
+    }
   }
   co_await StateManager::BlockUI(false, std::string(PleaseWait));
 }
 
 QCoro::Task<> PaymentPage::TaxExemptAsync() {
+  const PageLife life(this);
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::TaxExempt);
-  if (!allowed) co_return;
+  if (!life || !allowed) co_return;
   const auto order = OrderManager::CurrentOrder();
   if (!order) co_return;
   if (order->DepositAmount() > Decimal()) {
@@ -75,20 +83,21 @@ QCoro::Task<> PaymentPage::TaxExemptAsync() {
   }
   const auto note = co_await DialogManager::PromptNoteDialog(Tr("TaxExemptText/Text"), Tr("TaxID"), order->TaxID,
                                                              Tr("TaxID"), std::nullopt);
-  if (!note) co_return;
+  if (!life || !note) co_return;
   // An empty text is sent as well: it takes the exemption off.
   vm_->MakeTaxExempt(note->StringValue.value_or(""));
   SetPaymentFrame(QString());
 }
 
 QCoro::Task<> PaymentPage::PromotionAsync() {
+  const PageLife life(this);
   co_await StateManager::BlockUI(true, std::string(PleaseWait));
   const auto order = OrderManager::CurrentOrder();
   std::string code = order ? order->PromotionCode.value_or("") : std::string();
-  for (;;) {
+  while (life) {
     const DialogResponse answer = co_await DialogManager::PromptNoKeypadInputDialog(
         std::string("Promotion Code"), std::string("Enter Promotion Code"), code, std::string("Remove"));
-    if (answer.Result == DiagResult::None) break;
+    if (!life || answer.Result == DiagResult::None) break;
     if (answer.Result == DiagResult::Secondary) {
       vm_->RemovePromotion();
       break;
@@ -103,39 +112,55 @@ QCoro::Task<> PaymentPage::PromotionAsync() {
   co_await StateManager::BlockUI(false, std::string(PleaseWait));
 }
 
-QCoro::Task<> PaymentPage::RewardRedeemAsync() {
-  co_await StateManager::BlockUI(true, std::string(PleaseWait));
-  SetField(rewardRedeemEnabled_, false, "rewardRedeemEnabled");
+namespace {
+
+// The member typed into the prompt and, for an order of no other customer, the rewards dialog.
+// A cancelled prompt ends it without a word.
+QCoro::Task<> RedeemRewards(PaymentViewModel* vm, PageLife life) {
   const DialogResponse answer = co_await DialogManager::PromptNoKeypadInputDialog(
       Tr("RedeemText/Text"), Tr("SwipeMembership"), std::string(), std::nullopt);
+  if (!life || answer.Result != DiagResult::Primary) co_return;
   const auto* typed = std::any_cast<std::string>(&answer.Data);
-  const std::string search = answer.Result == DiagResult::Primary && typed ? *typed : std::string();
+  const std::string search = typed ? *typed : std::string();
   auto lookup = PeripheralService::RunOnWorker<std::shared_ptr<Membership>>(
       [search] { return CommunicationCloud::GetCustomerWMembership(search); }, nullptr);
   const std::shared_ptr<Membership> member = co_await std::move(lookup);
-  const auto order = OrderManager::CurrentOrder();
+  if (!life) co_return;
   if (!member) {
     StateManager::InfoToastEvent(Tr("InvalidMember"));
-  } else if (order) {
-    const std::string customer = order->CustomerID().value_or("");
-    const std::string memberID = member->CustomerID.value_or("");
-    // Another customer's order: nothing.
-    if (customer.empty() || customer == memberID) {
-      const bool redeemed =
-          co_await DialogManager::PromptMembershipRewardsDialog(member, order->CustomerID(), order->GetAllDetails());
-      if (redeemed) vm_->UpdateAmountDue();
-      if (const auto now = OrderManager::CurrentOrder()) now->SetCustomerID(member->CustomerID);
-    }
+    co_return;
   }
-  SetField(rewardRedeemEnabled_, true, "rewardRedeemEnabled");
+  const auto order = OrderManager::CurrentOrder();
+  if (!order) co_return;
+  const std::string customer = order->CustomerID().value_or("");
+  // Another customer's order: nothing.
+  if (!customer.empty() && customer != member->CustomerID.value_or("")) co_return;
+  const bool redeemed =
+      co_await DialogManager::PromptMembershipRewardsDialog(member, order->CustomerID(), order->GetAllDetails());
+  if (!life) co_return;
+  if (redeemed) vm->UpdateAmountDue();
+  if (const auto now = OrderManager::CurrentOrder()) now->SetCustomerID(member->CustomerID);
+}
+
+}  // namespace
+
+QCoro::Task<> PaymentPage::RewardRedeemAsync() {
+  const PageLife life(this);
+  co_await StateManager::BlockUI(true, std::string(PleaseWait));
+  if (life) {
+    SetField(rewardRedeemEnabled_, false, "rewardRedeemEnabled");
+    co_await RedeemRewards(vm_, life);
+    if (life) SetField(rewardRedeemEnabled_, true, "rewardRedeemEnabled");
+  }
   co_await StateManager::BlockUI(false, std::string(PleaseWait));
 }
 
 QCoro::Task<> PaymentPage::TipsAsync() {
+  const PageLife life(this);
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::TipAdjust);
-  if (!allowed) co_return;
+  if (!life || !allowed) co_return;
   const bool tipped = co_await DialogManager::PromptTipsDialog();
-  if (tipped) vm_->Reload(nullptr);
+  if (life && tipped) vm_->Reload(nullptr);
 }
 
 void PaymentPage::discount() { StartTask(DiscountAsync()); }

@@ -2,6 +2,7 @@
 // as a tap on the page's own list does.
 #include "views/payment/PaymentPage.h"
 
+#include "shell/PageLife.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
 #include "shell/core/OrderManager.h"
@@ -9,10 +10,11 @@
 namespace velk {
 
 QCoro::Task<> PaymentPage::ShowOverviewDialogAsync() {
+  const PageLife life(this);
   const auto order = OrderManager::CurrentOrder();
   if (!order) co_return;
   const OptString picked = co_await DialogManager::PromptSplitOrderListDialog(order->OrderGroupID);
-  if (!picked || picked->empty()) co_return;
+  if (!life || !picked || picked->empty()) co_return;
   vm_->SetSelectedOrderID(*picked);
   co_await SplitSelectionClosedAsync();
 }

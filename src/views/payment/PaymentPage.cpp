@@ -11,6 +11,7 @@
 #include "services/CommunicationOrder.h"
 #include "services/CommunicationPrinter.h"
 #include "services/UDPEventManager.h"
+#include "shell/PageLife.h"
 #include "shell/PageRegistry.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
@@ -89,16 +90,20 @@ void PaymentPage::NavigatedFrom(const QString&) {
 }
 
 QCoro::Task<> PaymentPage::PageReadyAsync() {
+  const PageLife life(this);
   OptString message = CO::OrderInvalidReason();
   if (!message && !OrderManager::CurrentOrder()) message = std::string(UnknownOrder);
   if (!message) co_return;
   co_await DialogManager::PromptMessageAsync(message, std::nullopt, Globals::GetTranslatedString("OkText/Content"));
+  // Left meanwhile: going back now would leave the page shown since.
+  if (!life) co_return;
   StateManager::RestorePreviousState();
 }
 
 QCoro::Task<> PaymentPage::LanUpdateAsync(std::string orderStatus) {
+  const PageLife life(this);
   const bool idle = co_await CardSaleIdleAsync();
-  if (!idle) co_return;
+  if (!idle || !life) co_return;
   if (orderStatus == "open")
     vm_->Reload(nullptr);
   else
@@ -111,8 +116,9 @@ void PaymentPage::SetPaymentFrame(const QString& view) { SetField(paymentFrame_,
 // ---- Cash -----------------------------------------------------------------------------------
 
 QCoro::Task<> PaymentPage::PayCashAsync(std::optional<Decimal> amount) {
+  const PageLife life(this);
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::PayCash);
-  if (!allowed) co_return;
+  if (!life || !allowed) co_return;
   if (amount) vm_->SetInput(*amount);
   vm_->MakeCashPayment();
   CommunicationPrinter::OpenCashDrawer();
@@ -121,13 +127,20 @@ QCoro::Task<> PaymentPage::PayCashAsync(std::optional<Decimal> amount) {
 
 QCoro::Task<> PaymentPage::CashAsync() { return PayCashAsync(std::nullopt); }
 QCoro::Task<> PaymentPage::QuickPayAsync(Decimal amount) { return PayCashAsync(amount); }
-QCoro::Task<> PaymentPage::CashDiscountAsync() { return PayCashAsync(vm_->CashDiscountValue()); }
+QCoro::Task<> PaymentPage::CashDiscountAsync() {
+  // The button is shown only for a discounted amount above 0; a tap that still comes (a stale
+  // binding) pays nothing.
+  const Decimal amount = vm_->CashDiscountValue();
+  if (!(amount > Decimal())) co_return;
+  co_await PayCashAsync(amount);
+}
 
 // ---- Split group ----------------------------------------------------------------------------
 
 QCoro::Task<> PaymentPage::SplitCheckAsync() {
+  const PageLife life(this);
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::SplitOrder);
-  if (!allowed) co_return;
+  if (!life || !allowed) co_return;
   const auto order = OrderManager::CurrentOrder();
   if (!order) co_return;
   if (order->AreAllItemsSent())
@@ -137,6 +150,7 @@ QCoro::Task<> PaymentPage::SplitCheckAsync() {
 }
 
 QCoro::Task<> PaymentPage::CombineCheckAsync() {
+  const PageLife life(this);
   const auto& group = vm_->SplitOrders();
   const bool anyPaid = std::any_of(group.begin(), group.end(), [](const std::shared_ptr<SimpleOrderDTO>& o) {
     return o && (o->OrderStatus.value_or("") != "open" || o->PaidAmount > Decimal());
@@ -146,7 +160,7 @@ QCoro::Task<> PaymentPage::CombineCheckAsync() {
     co_return;
   }
   const auto approver = co_await DialogManager::PromptStaffWithPermissionDialog(PermissionType::CombineOrder);
-  if (!approver) co_return;
+  if (!life || !approver) co_return;
   std::vector<std::string> ids;
   for (const auto& o : vm_->SplitOrders())
     if (o) ids.push_back(o->ID.value_or(""));
@@ -170,8 +184,9 @@ QCoro::Task<> PaymentPage::CheckAndHandleInvoiceClosedAsync() { return CloseInvo
 QCoro::Task<> PaymentPage::SplitSelectionClosedAsync() { return CloseInvoiceAsync(false); }
 
 QCoro::Task<> PaymentPage::CloseInvoiceAsync(bool withReceipts) {
+  const PageLife life(this);
   const bool idle = co_await CardSaleIdleAsync();
-  if (!idle) co_return;
+  if (!idle || !life) co_return;
   const auto order = OrderManager::CurrentOrder();
   if (!order) co_return;
   const std::string status = order->OrderStatus.value_or("");
@@ -181,6 +196,11 @@ QCoro::Task<> PaymentPage::CloseInvoiceAsync(bool withReceipts) {
   const std::string wait = "Please Wait";
   if (withReceipts) {
     co_await StateManager::BlockUI(true, wait);
+    if (!life) {
+      // The overlay is the shell's: it must not stay up over the page shown next.
+      co_await StateManager::BlockUI(false, wait);
+      co_return;
+    }
     PrintFinalReceipts();
   }
   CommunicationPrinter::WritePoleDisplay("Change " + DecimalUtil::ToMoney(order->ChangeAmount()), std::string("Thank you!"));
@@ -192,6 +212,7 @@ QCoro::Task<> PaymentPage::CloseInvoiceAsync(bool withReceipts) {
   const DialogAnswer closed = co_await DialogManager::Show(std::move(request));
   (void)closed;  // how it was closed does not matter
   if (withReceipts) co_await StateManager::BlockUI(false, wait);
+  if (!life) co_return;
   // The next open order of the split group, in list order, or the end of this order.
   std::shared_ptr<SimpleOrderDTO> next;
   if (vm_->SplitOrders().size() >= 2) {

@@ -164,17 +164,18 @@ class PaymentPage : public _ViewModelBase {
 
   // ---- Card tender (PaymentCard.cpp).
  public:
-  // Taps on the card button this soon after the last accepted one are ignored.
+  // Taps on the card button this soon after the last accepted one are ignored; the first tap
+  // on the page always counts.
   static constexpr std::chrono::seconds CardCooldown{2};
   // Lets the next card tap through at once (tests).
-  void ExpireCardCooldown() { cooldown_ = std::chrono::steady_clock::now() - 2 * CardCooldown; }
+  void ExpireCardCooldown() { lastCardTap_.reset(); }
 
  private:
   // Resumes once no card sale runs (true), or when the page goes first (false): LAN updates and
   // closing checks wait for the sale at the terminal to end.
   QCoro::Task<bool> CardSaleIdleAsync();
 
-  std::chrono::steady_clock::time_point cooldown_ = std::chrono::steady_clock::now();
+  std::optional<std::chrono::steady_clock::time_point> lastCardTap_;
 };
 
 }  // namespace velk

@@ -4,7 +4,7 @@ import VelkPos
 // The payment page: the order (lines, totals, payments) on the left; the amount due, the keypad
 // amount, the keypad, the quick cash amounts, cash and the cash discount in the middle; the
 // branch's payment-type buttons and the split group's orders on the right; the payment frame
-// shows a sub-view over the middle and right columns.
+// shows a sub-view over the order and the middle column.
 Rectangle {
     id: page
     property alias controller: ctrl
@@ -13,6 +13,9 @@ Rectangle {
     readonly property var vm: ctrl.viewModel
     readonly property var totals: vm.Totals
     readonly property int gap: Theme.grid
+    // A sub-view is shown: of the right column only the payment-type buttons take taps (each
+    // closes the sub-view or shows its own); the rest waits until the sub-view is closed.
+    readonly property bool frameOpen: ctrl.paymentFrame.length > 0
     color: Theme.colors.ThemeBackgroundColor
 
     PaymentPageController { id: ctrl }
@@ -252,6 +255,7 @@ Rectangle {
             }
         }
         Row {
+            enabled: !page.frameOpen
             spacing: Theme.grid
             VelkButton {
                 objectName: "splitCheckButton"
@@ -289,6 +293,7 @@ Rectangle {
         // The adjustments of the order.
         Flow {
             objectName: "paymentAdjustments"
+            enabled: !page.frameOpen
             width: parent.width
             spacing: Theme.grid
             Repeater {
@@ -319,6 +324,7 @@ Rectangle {
             delegate: ListRow {
                 required property var modelData
                 objectName: "splitOrder_" + modelData.id
+                enabled: !page.frameOpen
                 width: typeColumn.width
                 selected: modelData.id === (page.vm.Totals.orderId || "")
                 title: "#" + modelData.number
@@ -329,18 +335,19 @@ Rectangle {
         }
     }
 
-    // ---- The payment frame: the sub-view of the payment state over the middle and right
-    // columns; the sub-view gets the shared view model.
+    // ---- The payment frame: the sub-view of the payment state over the order and the middle
+    // column, beside the payment-type buttons; the sub-view gets the shared view model.
     Rectangle {
         id: paymentFrame
         objectName: "paymentFrame"
-        visible: ctrl.paymentFrame.length > 0
-        anchors.left: orderPanel.right
-        anchors.right: parent.right
+        visible: page.frameOpen
+        anchors.left: parent.left
+        anchors.right: typeColumn.left
+        anchors.rightMargin: page.gap
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         color: Theme.colors.ThemeBackgroundColor
-        MouseArea { anchors.fill: parent }  // taps stay off the columns beneath
+        MouseArea { anchors.fill: parent }  // taps stay off the order and the keypad beneath
         Loader {
             objectName: "paymentFrameLoader"
             anchors.fill: parent

@@ -19,6 +19,7 @@
 #include "model/utils/StringUtil.h"
 #include "services/CommunicationCloud.h"
 #include "services/PeripheralService.h"
+#include "shell/PageLife.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
 #include "shell/core/OrderManager.h"
@@ -112,11 +113,12 @@ constexpr SubViewType SubViewTypes[] = {
 }  // namespace
 
 QCoro::Task<> PaymentPage::DoPayment(PaymentTypeID type) {
+  const PageLife life(this);
   for (const SubViewType& sub : SubViewTypes) {
     if (sub.Type != type) continue;
     const PAYMENT_STATE view = sub.View;
     const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(sub.Permission);
-    if (allowed) StateManager::SetPaymentState(view);
+    if (life && allowed) StateManager::SetPaymentState(view);
     co_return;
   }
   switch (type) {
@@ -185,9 +187,9 @@ QCoro::Task<> PaymentPage::PaymentStateChangedAsync(PAYMENT_STATE state) {
     SetPaymentFrame(view);
     co_return;
   }
-  QPointer<PaymentPage> self(this);
+  const PageLife life(this);
   co_await CheckAndHandleInvoiceClosedAsync();
-  if (self) self->SetPaymentFrame(QString());
+  if (life) SetPaymentFrame(QString());
 }
 
 // ---- Stored value ---------------------------------------------------------------------------
@@ -208,27 +210,26 @@ QCoro::Task<> UnderOverlay(std::function<QCoro::Task<>()> body) {
   if (failure) std::rethrow_exception(failure);
 }
 
-// The closing check, unless the page was left while a prompt or look-up was open.
-QCoro::Task<> CheckInvoice(QPointer<PaymentPage> page) {
-  if (page) co_await page->CheckAndHandleInvoiceClosedAsync();
-}
-
-QCoro::Task<> GiftCardTender(QPointer<PaymentPage> page) {
+// The stored-value tenders below run inside the overlay on behalf of `page` and stop, sending
+// nothing more, once `life` (taken by the page's handler before the overlay) has ended.
+QCoro::Task<> GiftCardTender(PaymentPage* page, PageLife life) {
   PaymentViewModel* vm = PaymentViewModel::GetInstance();
+  if (!life) co_return;
   if (!Globals::IsConnectedToInternet()) {
     Info("NoInternet");
     co_return;
   }
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::PayGift);
-  if (!allowed) co_return;
+  if (!life || !allowed) co_return;
   OptString title = T("SwipeGC");
   OptString noDefault;
   const OptString number =
       co_await DialogManager::PromptStringInputDialog(std::move(title), InputType::String, std::move(noDefault));
-  if (!number || number->empty()) co_return;
+  if (!life || !number || number->empty()) co_return;
   auto lookup = PeripheralService::RunOnWorker<std::shared_ptr<GiftCard>>(
       [text = *number] { return Cloud::GetGiftCard(text); }, nullptr);
   const std::shared_ptr<GiftCard> card = co_await std::move(lookup);
+  if (!life) co_return;
   if (!card) {
     Info("GiftCardNotFound");
     co_return;
@@ -248,7 +249,7 @@ QCoro::Task<> GiftCardTender(QPointer<PaymentPage> page) {
     const Decimal drawn = GiftCardPaid(*number) - before;
     if (drawn < asked) PartlyPaid(drawn);
   }
-  co_await CheckInvoice(page);
+  co_await page->CheckAndHandleInvoiceClosedAsync();
 }
 
 // A house account or a member's prepaid balance: looked up by what staff types, then charged
@@ -263,16 +264,18 @@ struct AccountTender {
   void (PaymentViewModel::*Pay)(const std::string&);
 };
 
-QCoro::Task<> AccountTenderAsync(QPointer<PaymentPage> page, AccountTender tender) {
+QCoro::Task<> AccountTenderAsync(PaymentPage* page, PageLife life, AccountTender tender) {
   PaymentViewModel* vm = PaymentViewModel::GetInstance();
+  if (!life) co_return;
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(tender.Permission);
-  if (!allowed) co_return;
+  if (!life || !allowed) co_return;
   if (!Globals::IsConnectedToInternet()) co_return;
   const std::string search = co_await AskSearchText(tender.TitleKey, tender.MessageKey);
-  if (search.empty()) co_return;
+  if (!life || search.empty()) co_return;
   using Found = std::optional<std::pair<std::string, Decimal>>;
   auto lookup = PeripheralService::RunOnWorker<Found>([find = tender.Find, search] { return find(search); }, std::nullopt);
   const Found account = co_await std::move(lookup);
+  if (!life) co_return;
   if (!account) {
     Info(tender.NotFoundKey);
     co_return;
@@ -286,15 +289,15 @@ QCoro::Task<> AccountTenderAsync(QPointer<PaymentPage> page, AccountTender tende
   const auto answered = OrderManager::CurrentOrder();
   (vm->*tender.Pay)(account->first);
   const bool paid = OrderManager::CurrentOrder() != answered;
-  co_await CheckInvoice(page);
-  if (paid && credit < asked) PartlyPaid(credit);
+  co_await page->CheckAndHandleInvoiceClosedAsync();
+  if (life && paid && credit < asked) PartlyPaid(credit);
 }
 
 }  // namespace
 
 QCoro::Task<> PaymentPage::GiftAsync() {
-  QPointer<PaymentPage> self(this);
-  return UnderOverlay([self] { return GiftCardTender(self); });
+  const PageLife life(this);
+  return UnderOverlay([this, life] { return GiftCardTender(this, life); });
 }
 
 QCoro::Task<> PaymentPage::HouseAccountAsync() {
@@ -306,8 +309,8 @@ QCoro::Task<> PaymentPage::HouseAccountAsync() {
                          return std::make_pair(account->CustomerID.value_or(""), account->CurrentAvailableCredit);
                        },
                        &PaymentViewModel::MakeHouseAccountPayment};
-  QPointer<PaymentPage> self(this);
-  return UnderOverlay([self, tender] { return AccountTenderAsync(self, tender); });
+  const PageLife life(this);
+  return UnderOverlay([this, life, tender] { return AccountTenderAsync(this, life, tender); });
 }
 
 QCoro::Task<> PaymentPage::LoyaltyAsync() {
@@ -318,47 +321,45 @@ QCoro::Task<> PaymentPage::LoyaltyAsync() {
                          return std::make_pair(member->CustomerID.value_or(""), member->PrepaidAmt);
                        },
                        &PaymentViewModel::MakeCustomerPayment};
-  QPointer<PaymentPage> self(this);
-  return UnderOverlay([self, tender] { return AccountTenderAsync(self, tender); });
+  const PageLife life(this);
+  return UnderOverlay([this, life, tender] { return AccountTenderAsync(this, life, tender); });
 }
 
 // ---- House comp and the branch's custom types -----------------------------------------------
 
 QCoro::Task<> PaymentPage::CompAsync() {
-  PaymentViewModel* vm = vm_;
-  QPointer<PaymentPage> self(this);  // a prompt outlives a page that was left meanwhile
+  const PageLife life(this);
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::Comp);
-  if (!allowed) co_return;
+  if (!life || !allowed) co_return;
   OptString title = T("HouseComp");
-  OptString shown = DecimalUtil::ToMoney(vm->InputCutToAmountDue());
+  OptString shown = DecimalUtil::ToMoney(vm_->InputCutToAmountDue());
   OptString placeholder = T("NoteText/Text");
   OptString noComment;
   std::optional<Decimal> noPrice;
   const auto note = co_await DialogManager::PromptNoteDialog(std::move(title), std::move(shown), std::move(noComment),
                                                              std::move(placeholder), std::move(noPrice));
-  if (!note) co_return;
+  if (!life || !note) co_return;
   const std::string text = note->StringValue.value_or("");
   if (text.empty()) {
     Info("NoteRequired");
     co_return;
   }
-  vm->MakeCompPayment(text);
-  co_await CheckInvoice(self);
+  vm_->MakeCompPayment(text);
+  co_await CheckAndHandleInvoiceClosedAsync();
 }
 
 QCoro::Task<> PaymentPage::CustomAsync() {
-  PaymentViewModel* vm = vm_;
-  QPointer<PaymentPage> self(this);  // a prompt outlives a page that was left meanwhile
+  const PageLife life(this);
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::PayAccount);
-  if (!allowed) co_return;
+  if (!life || !allowed) co_return;
   std::vector<std::string> names;
   for (const auto& custom : BranchData::Current()->CustomPayments())
     if (custom) names.push_back(custom->Name.value_or(""));
-  OptString title = DecimalUtil::ToMoney(vm->InputCutToAmountDue());
+  OptString title = DecimalUtil::ToMoney(vm_->InputCutToAmountDue());
   const OptString chosen = co_await DialogManager::PromptSelectionDialog(std::move(names), std::move(title));
-  if (!chosen || chosen->empty()) co_return;
-  vm->MakeCustomPayment(*chosen);
-  co_await CheckInvoice(self);
+  if (!life || !chosen || chosen->empty()) co_return;
+  vm_->MakeCustomPayment(*chosen);
+  co_await CheckAndHandleInvoiceClosedAsync();
 }
 
 }  // namespace velk

@@ -136,6 +136,7 @@ std::string PaymentViewModel::OrderTypeName() const {
 void PaymentViewModel::SetAmountDue(const Decimal& value) {
   amountDue_ = value > Decimal() ? value : Decimal();
   Q_EMIT AmountDueChanged();
+  Q_EMIT CashDiscountValueChanged();  // taken from what is due
   isInitial_ = true;
   SetInput(amountDue_);
   UpdateQuickPayOptions();
@@ -210,10 +211,9 @@ QVariantList PaymentViewModel::QuickPayList() const {
 }
 
 QString PaymentViewModel::CashDiscountText() const { return Money(CashDiscountValue()); }
-bool PaymentViewModel::HasCashDiscount() const {
-  const auto tips = BranchData::Current()->Tips();
-  return tips && tips->PaymentAdjustmentMode == 1 && tips->CashDiscountValue > Decimal();
-}
+// Only an amount above 0 is offered: a discount as large as what is due (or larger) leaves
+// nothing to pay in cash.
+bool PaymentViewModel::HasCashDiscount() const { return CashDiscountValue() > Decimal(); }
 
 QVariantMap PaymentViewModel::Totals() const {
   QVariantMap t = OrderTotalsMap(CurrentOrder().get());

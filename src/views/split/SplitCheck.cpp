@@ -1,10 +1,13 @@
 #include "views/split/SplitCheck.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <utility>
 
 #include "model/Globals.h"
 #include "services/CommunicationPrinter.h"
+#include "shell/PageLife.h"
 #include "shell/PageRegistry.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/DialogRules.h"
@@ -123,9 +126,10 @@ void SplitCheck::Arrive(int mode) {
 // ---- Evenly -----------------------------------------------------------------------------------
 
 QCoro::Task<> SplitCheck::SplitByAsync() {
+  const PageLife life(this);
   const auto chosen =
       co_await DialogManager::PromptNumberSelectDialog(int32_t(vm_->SplitChecks.size()), 2, T("SplitByTitle"));
-  if (chosen && *chosen >= 2 && mode_ == Evenly) vm_->DoSplitEvenly(*chosen);
+  if (life && chosen && *chosen >= 2 && mode_ == Evenly) vm_->DoSplitEvenly(*chosen);
 }
 
 // ---- By item ----------------------------------------------------------------------------------
@@ -239,15 +243,19 @@ void SplitCheck::SetSplitting(bool on) { SetField(splitting_, on, "splitting"); 
 QCoro::Task<> SplitCheck::CompleteAsync(bool print) {
   // A tap queued while the blocking call ran, or after the split was made, must not split the
   // first check again.
+  const PageLife life(this);
   if (splitting_ || completed_) co_return;
   SetSplitting(true);
+  // Cleared on every path, on a page that still exists.
   struct Done {
-    SplitCheck* page;
-    ~Done() { page->SetSplitting(false); }
+    QPointer<SplitCheck> page;
+    ~Done() {
+      if (page) page->SetSplitting(false);
+    }
   } done{this};
   if (!IsSplitValid()) {
     const bool yes = co_await DialogManager::PromptMessageAsync(T("ItemsToNewCheck"), T("No"), T("Yes"));
-    if (!yes) co_return;
+    if (!life || !yes) co_return;
     const auto section = vm_->AddCheck()->FirstOrSharedSection();
     for (const auto& tracker : vm_->OriginalDetails)
       if (tracker->SplitCount() < 1 && section->AddDetail(tracker)) tracker->SetSplitCount(tracker->SplitCount() + 1);
