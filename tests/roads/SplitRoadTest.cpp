@@ -13,11 +13,11 @@ class SplitRoad : public Road {
   void OrderFourLines() {
     SeatTable(QStringLiteral("T2"), 2);
     TapMenuItem(QStringLiteral("Scallion Pancake"));
-    TapMenuItem(QStringLiteral("Seasonal Oysters"));
     Tap(QStringLiteral("category_13"));
     TapMenuItem(QStringLiteral("Wonton Soup"));
     Tap(QStringLiteral("category_14"));
     TapMenuItem(QStringLiteral("Soda"));
+    TapMenuItem(QStringLiteral("Bottled Water"));
     ExpectOrderPanelMatchesStandin("four lines");
   }
 
@@ -38,9 +38,16 @@ TEST_F(SplitRoad, AnOrderSplitEvenlyInTwoIsPaidCheckByCheckInCash) {
   ASSERT_TRUE(whole);
   ASSERT_EQ(whole->GetAllDetails().size(), 4u);
 
-  // Pay, Split: the split page, evenly, Split By two, Complete.
-  Tap(QStringLiteral("payButton"));
+  // Only sent lines split: Send all, the floor plan, the table's preview, Pay.
+  Tap(QStringLiteral("sendAllButton"));
+  ASSERT_TRUE(WaitForState(POS_STATE::FLOORPLAN, 15s));
+  TapTable(QStringLiteral("T2"));
+  EnterPasscodeIfAsked(QStringLiteral("tableOrderPreviewDialog"));
+  Tap(QStringLiteral("previewPayButton"));
+  EnterPasscodeIfAsked(QStringLiteral("paymentAmountDueText"));
   ASSERT_TRUE(WaitForState(POS_STATE::PAYMENT));
+
+  // Split: the split page, evenly, Split By two, Complete.
   Tap(QStringLiteral("splitCheckButton"));
   ASSERT_TRUE(WaitForState(POS_STATE::SPLIT));
   Tap(QStringLiteral("evenlyRadio"));
@@ -63,13 +70,15 @@ TEST_F(SplitRoad, AnOrderSplitEvenlyInTwoIsPaidCheckByCheckInCash) {
   ASSERT_TRUE(WaitForState(POS_STATE::PAYMENT));
   std::vector<std::string> checks;
   ASSERT_TRUE(WaitFor([&] { return (checks = SplitOrderIDs()).size() == 2; }, "two checks listed"));
+  // Each check an even share of the lines before tax (each taxed on its own share; the first
+  // keeps the lines less a split discount, the others hold a share line).
   Decimal sum;
   for (const auto& id : checks) {
     const auto check = StandinOrder(id);
     ASSERT_TRUE(check) << id;
-    sum = sum + check->TotalAmount();
+    sum = sum + check->TotalAmount() - check->TotalTaxAmount();
   }
-  EXPECT_EQ(Money(sum), Money(whole->TotalAmount()));
+  EXPECT_EQ(Money(sum), Money(whole->SubtotalAmount()));
 
   // Each check: chosen, its amount due paid by a quick cash amount, its invoice closed by Done.
   for (const auto& id : checks) {
@@ -83,12 +92,13 @@ TEST_F(SplitRoad, AnOrderSplitEvenlyInTwoIsPaidCheckByCheckInCash) {
     ASSERT_TRUE(WaitFor([&] { return TextOf(QStringLiteral("paymentAmountDueText")).contains(Money(check->TotalAmount())); },
                         "the check's amount due"));
     Tap(QStringLiteral("quickPay_0"));
-    ASSERT_TRUE(WaitForItem(QStringLiteral("invoiceDoneBtn")));
-    EXPECT_EQ(ValueBeside(QStringLiteral("Total")), Money(check->TotalAmount()));
+    ASSERT_TRUE(WaitForItem(QStringLiteral("invoiceClosedDialog")));
+    EXPECT_EQ(TextOf(QStringLiteral("invoiceTotalText")), Money(check->TotalAmount()));
     const auto paid = StandinOrder(id);
     ASSERT_TRUE(paid);
     EXPECT_EQ(paid->OrderStatus.value_or(""), "paid");
-    Tap(QStringLiteral("invoiceDoneBtn"));
+    // "Done" (once the whole party has paid, the one that clears the table).
+    TapText(QStringLiteral("Done"));
     ASSERT_TRUE(WaitFor([&] { return !Find(QStringLiteral("invoiceClosedDialog")); }, "the invoice dialog closed"));
   }
 
