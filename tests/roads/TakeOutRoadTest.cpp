@@ -2,6 +2,8 @@
 // typed, Save & Order, items, a cash payment, and the take-out page again, by taps and keys.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "RoadHarness.h"
 
 namespace velk::roads {
@@ -39,6 +41,10 @@ TEST_P(TakeOutRoad, TheCustomerIsTypedTheOrderPaidInCashAndTheTakeOutPageComesBa
   // The order page of an order of that type for that customer.
   ASSERT_TRUE(WaitForState(POS_STATE::ORDER, 15s));
   ASSERT_TRUE(WaitForItem(QStringLiteral("menuItemGrid")));
+  // A new customer: saved on the way, said so on a notice.
+  ASSERT_TRUE(WaitForText(QStringLiteral("The customer was created.")));
+  Tap(QStringLiteral("okButton"));
+  ASSERT_TRUE(WaitFor([&] { return !Find(QStringLiteral("modalNotice")); }, "the notice closed"));
   const std::string id = HeldOrderID();
   ASSERT_FALSE(id.empty());
   {
@@ -57,8 +63,9 @@ TEST_P(TakeOutRoad, TheCustomerIsTypedTheOrderPaidInCashAndTheTakeOutPageComesBa
   ExpectOrderPanelMatchesStandin("Save & Order");
   TapMenuItem(QStringLiteral("Scallion Pancake"));
   ExpectOrderPanelMatchesStandin("Scallion Pancake");
-  TapMenuItem(QStringLiteral("Seasonal Oysters"));
-  ExpectOrderPanelMatchesStandin("Seasonal Oysters");
+  Tap(QStringLiteral("category_13"));
+  TapMenuItem(QStringLiteral("Wonton Soup"));
+  ExpectOrderPanelMatchesStandin("Wonton Soup");
   const auto before = StandinOrder(id);
   ASSERT_TRUE(before);
 
@@ -73,7 +80,7 @@ TEST_P(TakeOutRoad, TheCustomerIsTypedTheOrderPaidInCashAndTheTakeOutPageComesBa
   ASSERT_TRUE(paid);
   EXPECT_EQ(paid->OrderStatus.value_or(""), "paid");
   EXPECT_EQ(paid->PaymentList.size(), 1u);
-  EXPECT_EQ(ValueBeside(QStringLiteral("Total")), Money(paid->TotalAmount()));
+  EXPECT_EQ(TextOf(QStringLiteral("invoiceTotalText")), Money(paid->TotalAmount()));
   Tap(QStringLiteral("invoiceDoneBtn"));
 
   // The take-out page again, for the next customer.
