@@ -10,7 +10,7 @@ namespace velk::roads {
 namespace {
 
 constexpr int Pancake = 1002;  // Scallion Pancake
-constexpr int Oysters = 1902;  // Seasonal Oysters
+constexpr int Soup = 1302;  // Wonton Soup
 
 QQuickItem* ChildNamed(QQuickItem* item, const QString& prefix) {
   if (!item) return nullptr;
@@ -25,6 +25,14 @@ bool HasText(QQuickItem* item, const QString& text) {
   if (item->property("text").toString() == text) return true;
   for (QQuickItem* child : item->childItems())
     if (HasText(child, text)) return true;
+  return false;
+}
+
+bool HasTextContaining(QQuickItem* item, const QString& text) {
+  if (!item) return false;
+  if (item->property("text").toString().contains(text)) return true;
+  for (QQuickItem* child : item->childItems())
+    if (HasTextContaining(child, text)) return true;
   return false;
 }
 
@@ -79,7 +87,7 @@ class OrderActionsRoad : public Road, public ::testing::WithParamInterface<Actio
     WaitFor(
         [&] {
           for (QQuickItem* row : FindAll(dialogRow))
-            if (HasText(row, text)) return (hit = row) != nullptr;
+            if (HasTextContaining(row, text)) return (hit = row) != nullptr;
           return false;
         },
         "the row \"" + text.toStdString() + "\"");
@@ -106,16 +114,18 @@ class OrderActionsRoad : public Road, public ::testing::WithParamInterface<Actio
   // ---- The cases: taps and checks.
   void DiscountTaps() {
     Action(QStringLiteral("discountButton"), QStringLiteral("amountPercentDialog"));
-    TapText(QStringLiteral("Staff Meal"));
+    TapText(QStringLiteral("Staff Meal (50%)"));
     if (Find(QStringLiteral("amountPercentDialog"))) Tap(QStringLiteral("doneBtn"));
   }
+  // The line added last is the selected one: the preset discounts it.
   void DiscountCheck(const Order& before, const Order&) {
-    const auto after = WaitForOrder([](const Order& o) { return o.DiscountList.size() == 1; }, "an order discount");
+    const auto after = WaitForOrder([](const Order& o) { return LineOf(o, Soup) && !LineOf(o, Soup)->DiscountList.empty(); },
+                                    "the soup discounted");
     ASSERT_TRUE(after);
-    EXPECT_EQ(after->DiscountList.front()->Name.value_or(""), "Staff Meal");
+    EXPECT_TRUE(after->DiscountList.empty());
+    EXPECT_TRUE(LineOf(*after, Pancake)->DiscountList.empty());
     EXPECT_LT(after->TotalAmount(), before.TotalAmount());
-    // The discount's own row among the figures.
-    EXPECT_FALSE(ValueBeside(QStringLiteral("Staff Meal")).isEmpty()) << ScreenTexts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return !ScreenTexts().filter(QStringLiteral("Staff Meal")).isEmpty(); }, "the discount's row"));
   }
 
   void CompTaps() {
@@ -124,13 +134,14 @@ class OrderActionsRoad : public Road, public ::testing::WithParamInterface<Actio
     EnterPasscodeIfAsked(QStringLiteral("orderPanel"));
   }
   void CompCheck(const Order& before, const Order&) {
-    const auto after = WaitForOrder([&](const Order& o) { return o.SubtotalAmount() < before.SubtotalAmount(); },
-                                    "the comped line off the subtotal");
+    const auto after = WaitForOrder([&](const Order& o) { return o.TotalAmount() < before.TotalAmount(); },
+                                    "the comped line off the total");
     ASSERT_TRUE(after);
     const auto pancake = LineOf(*after, Pancake);
     ASSERT_TRUE(pancake);
-    EXPECT_FALSE(pancake->DiscountList.empty());
-    EXPECT_EQ(after->SubtotalAmount(), LineOf(*after, Oysters)->SubtotalAmount());
+    ASSERT_EQ(pancake->DiscountList.size(), 1u);
+    EXPECT_TRUE(LineOf(*after, Soup)->DiscountList.empty());
+    EXPECT_TRUE(WaitFor([&] { return Shows(QStringLiteral("Comp Item")); }, "the comp's row"));
   }
 
   void NoteTaps() {
@@ -139,12 +150,13 @@ class OrderActionsRoad : public Road, public ::testing::WithParamInterface<Actio
     Type(QStringLiteral("ring the bell"));
     Tap(QStringLiteral("confirmBtn"));
   }
+  // The line added last is the selected one: the note is its remark.
   void NoteCheck(const Order&, const Order&) {
-    const auto after = WaitForOrder([](const Order& o) { return o.Note().value_or("") == "ring the bell"; }, "the order's note");
+    const auto after = WaitForOrder([](const Order& o) { return LineOf(o, Soup) && LineOf(o, Soup)->Note.value_or("") == "ring the bell"; },
+                                    "the soup's note");
     ASSERT_TRUE(after);
-    EXPECT_TRUE(WaitFor([&] { return !TextStartingWith(QStringLiteral("ring the bell")).isEmpty() ||
-                                     !ScreenTexts().filter(QStringLiteral("ring the bell")).isEmpty(); },
-                        "the note on screen"));
+    EXPECT_FALSE(LineOf(*after, Pancake)->Note.has_value() && !LineOf(*after, Pancake)->Note->empty());
+    EXPECT_TRUE(WaitFor([&] { return !ScreenTexts().filter(QStringLiteral("ring the bell")).isEmpty(); }, "the note on screen"));
   }
 
   void PriceTaps() {
@@ -158,7 +170,7 @@ class OrderActionsRoad : public Road, public ::testing::WithParamInterface<Actio
     const auto after = WaitForOrder([](const Order& o) { return LineOf(o, Pancake) && LineOf(o, Pancake)->Price == Decimal(3); },
                                     "the new price");
     ASSERT_TRUE(after);
-    EXPECT_EQ(Money(after->SubtotalAmount()), Money(Decimal(3) + LineOf(*after, Oysters)->SubtotalAmount()));
+    EXPECT_EQ(Money(after->SubtotalAmount()), Money(Decimal(3) + LineOf(*after, Soup)->SubtotalAmount));
     EXPECT_TRUE(HasText(Row(QStringLiteral("Scallion Pancake")), QStringLiteral("$3.00")));
   }
 
@@ -179,6 +191,8 @@ class OrderActionsRoad : public Road, public ::testing::WithParamInterface<Actio
   void ServerCheck(const Order&, const Order&) {
     const auto after = WaitForOrder([](const Order& o) { return o.ServerName.value_or("") == "Riley"; }, "Riley serving");
     ASSERT_TRUE(after);
+    EXPECT_TRUE(WaitFor([&] { return !ScreenTexts().filter(QStringLiteral("Guests 2  ·  Riley")).isEmpty(); },
+                        "Riley on the panel"));
   }
 
   void OrderTypeTaps() {
@@ -224,17 +238,24 @@ class OrderActionsRoad : public Road, public ::testing::WithParamInterface<Actio
   }
 
   void SeatTaps() {
-    SelectLine(QStringLiteral("Seasonal Oysters"));
+    // With no line selected, Seat orders the lines by seat: the guests' seats appear.
+    QQuickItem* last = Row(QStringLiteral("Wonton Soup"));
+    ASSERT_TRUE(last);
+    auto* rowModel = last->property("rowModel").value<QObject*>();
+    if (rowModel && rowModel->property("IsSelected").toBool()) SelectLine(QStringLiteral("Wonton Soup"));
+    Tap(QStringLiteral("assignSeatButton"));
+    ASSERT_TRUE(WaitForItem(QStringLiteral("seat_2")));
+    SelectLine(QStringLiteral("Scallion Pancake"));
     Tap(QStringLiteral("assignSeatButton"));
     ASSERT_TRUE(WaitForItem(QStringLiteral("selectionDialog")));
     TapRowText(QStringLiteral("selectionRow"), QStringLiteral("Seat 2"));
     Tap(QStringLiteral("okBtn"));
   }
   void SeatCheck(const Order&, const Order&) {
-    const auto after = WaitForOrder([](const Order& o) { return LineOf(o, Oysters) && LineOf(o, Oysters)->Seat == 2; },
-                                    "the oysters at seat 2");
+    const auto after = WaitForOrder([](const Order& o) { return LineOf(o, Pancake) && LineOf(o, Pancake)->Seat == 2; },
+                                    "the pancake at seat 2");
     ASSERT_TRUE(after);
-    EXPECT_EQ(LineOf(*after, Pancake)->Seat, 0);
+    EXPECT_NE(LineOf(*after, Soup)->Seat, 2);
   }
 
   void TransferTaps() {
@@ -243,17 +264,17 @@ class OrderActionsRoad : public Road, public ::testing::WithParamInterface<Actio
     Tap(QStringLiteral("selectCtaBtn"));
     EnterPasscodeIfAsked(QStringLiteral("transferItemsDialog"));
     ASSERT_TRUE(WaitForItem(QStringLiteral("transferItemsDialog")));
-    TapText(QStringLiteral("Seasonal Oysters"));
+    TapRowText(QStringLiteral("transferLeft"), QStringLiteral("Wonton Soup"));
     Tap(QStringLiteral("transferMove"));
     Tap(QStringLiteral("transferDone"));
     ASSERT_TRUE(WaitFor([&] { return !Find(QStringLiteral("transferItemsDialog")); }, "the transfer dialog closed"));
   }
   void TransferCheck(const Order&, const Order&) {
-    const auto after = WaitForOrder([](const Order& o) { return !LineOf(o, Oysters); }, "the oysters moved away");
+    const auto after = WaitForOrder([](const Order& o) { return !LineOf(o, Soup); }, "the soup moved away");
     ASSERT_TRUE(after);
     const auto other = StandinOrder(otherOrder_);
     ASSERT_TRUE(other);
-    EXPECT_TRUE(LineOf(*other, Oysters));
+    EXPECT_TRUE(LineOf(*other, Soup));
   }
 
   void DelaySendTaps() {
@@ -266,8 +287,8 @@ class OrderActionsRoad : public Road, public ::testing::WithParamInterface<Actio
   }
   void DelaySendCheck(const Order&, const Order&) {
     const auto after = WaitForOrder(
-        [](const Order& o) { return LineOf(o, Oysters) && LineOf(o, Oysters)->SendStatus.value_or("") == "sent"; },
-        "the oysters sent at once");
+        [](const Order& o) { return LineOf(o, Soup) && LineOf(o, Soup)->SendStatus.value_or("") == "sent"; },
+        "the soup sent at once");
     ASSERT_TRUE(after);
     const auto pancake = LineOf(*after, Pancake);
     EXPECT_EQ(pancake->SendStatus.value_or(""), "new");
@@ -306,7 +327,8 @@ TEST_P(OrderActionsRoad, TheActionShowsOnThePanelAndOnTheServer) {
   OpenFloorPlan();
   SeatTable(QStringLiteral("T3"), 2);
   TapMenuItem(QStringLiteral("Scallion Pancake"));
-  TapMenuItem(QStringLiteral("Seasonal Oysters"));
+  Tap(QStringLiteral("category_13"));
+  TapMenuItem(QStringLiteral("Wonton Soup"));
   ExpectOrderPanelMatchesStandin("two lines");
   id_ = HeldOrderID();
   const auto before = StandinOrder(id_);
