@@ -248,6 +248,12 @@ QList<QQuickItem*> Road::FindAll(const QString& objectName) const {
   return out;
 }
 
+QList<QQuickItem*> Road::FindAllStartingWith(const QString& prefix) const {
+  QList<QQuickItem*> out;
+  Collect(Root(), [&](QQuickItem* i) { return i->objectName().startsWith(prefix) && ShownOnScreen(i); }, out);
+  return out;
+}
+
 QQuickItem* Road::Find(const QString& objectName) const {
   const auto all = FindAll(objectName);
   return all.isEmpty() ? nullptr : all.first();
@@ -406,6 +412,15 @@ void Road::TapText(const QString& text, std::chrono::milliseconds limit) {
   if (target) TapItem(target, QStringLiteral("text \"%1\"").arg(text), 0ms);
 }
 
+void Road::TapField(const QString& objectName) {
+  QQuickItem* field = nullptr;
+  WaitFor([&] { return (field = Find(objectName)) != nullptr; }, "\"" + objectName.toStdString() + "\" on screen");
+  if (!field) return;
+  auto* input = field->property("input").value<QQuickItem*>();
+  TapItem(input ? input : field, QStringLiteral("field \"%1\"").arg(objectName));
+  WaitFor([&] { return (input ? input : field)->hasActiveFocus(); }, "the focus in \"" + objectName.toStdString() + "\"");
+}
+
 void Road::TapKeys(const QString& digits) {
   for (QChar c : digits) Tap(c == QLatin1Char('.') ? QStringLiteral("keyDot") : QStringLiteral("key") + c);
 }
@@ -527,5 +542,121 @@ std::shared_ptr<Order> Road::StandinOrder(const std::string& id) const {
 }
 
 QString Road::Money(const Decimal& amount) { return QString::fromStdString(DecimalUtil::ToMoney(amount)); }
+
+}  // namespace velk::roads
+
+// ---- Shared steps: the order panel and the floor plan ---------------------------------------
+
+namespace velk::roads {
+
+int64_t Road::Cents(const Decimal& amount) { return std::llround(amount.ToDouble() * 100); }
+
+void Road::ExpectOrderPanelMatchesStandin(const std::string& after) {
+  SCOPED_TRACE("after " + after);
+  const std::string id = HeldOrderID();
+  ASSERT_FALSE(id.empty()) << "the terminal holds no order";
+  std::shared_ptr<Order> order;
+  // The screen follows the reply of the tap; the wait covers the frame that shows it.
+  WaitFor(
+      [&] {
+        order = StandinOrder(id);
+        return order && ValueBeside(QStringLiteral("Subtotal")) == Money(order->SubtotalAmount()) &&
+               ValueBeside(QStringLiteral("Tax")) == Money(order->TotalTaxAmount()) &&
+               TextOf(QStringLiteral("orderTotalText")) == Money(order->TotalAmount()) &&
+               Shows(QStringLiteral("Total  (%1 Items)").arg(order->ItemCount()));
+      },
+      "the order panel's figures to equal the stand-in's order", 5s);
+  ASSERT_TRUE(order);
+  EXPECT_EQ(ValueBeside(QStringLiteral("Subtotal")), Money(order->SubtotalAmount()));
+  EXPECT_EQ(ValueBeside(QStringLiteral("Tax")), Money(order->TotalTaxAmount()));
+  EXPECT_EQ(TextOf(QStringLiteral("orderTotalText")), Money(order->TotalAmount()));
+  EXPECT_TRUE(Shows(QStringLiteral("Total  (%1 Items)").arg(order->ItemCount())))
+      << ScreenTexts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(TextOf(QStringLiteral("orderNumberText")),
+            QStringLiteral("#") + QString::fromStdString(order->OrderNumber.value_or("")));
+  // "Table T1 · Guests 2 · Alex ...": the order's details line.
+  QString details;
+  for (const QString& t : ScreenTexts())
+    if (t.contains(QStringLiteral("Guests "))) details = t;
+  EXPECT_TRUE(details.contains(QStringLiteral("Guests %1").arg(order->NumOfGuest()))) << details.toStdString();
+  EXPECT_TRUE(details.contains(QString::fromStdString(order->ServerName.value_or("?")))) << details.toStdString();
+  if (order->TableName && !order->TableName->empty())
+    EXPECT_TRUE(details.startsWith(QStringLiteral("Table ") + QString::fromStdString(*order->TableName))) << details.toStdString();
+}
+
+void Road::EnterPasscodeIfAsked(const QString& orElseObjectName) {
+  WaitFor([&] { return Find(QStringLiteral("passcodeDialog")) || Find(orElseObjectName); },
+          "the passcode dialog or \"" + orElseObjectName.toStdString() + "\"");
+  if (Find(QStringLiteral("passcodeDialog"))) EnterPasscode();
+}
+
+void Road::OpenFloorPlan(const QString& floorName) {
+  Tap(QStringLiteral("dineinButton"));
+  EnterPasscode();
+  ASSERT_TRUE(WaitForState(POS_STATE::FLOORPLAN));
+  TapText(floorName);
+  ASSERT_TRUE(WaitFor([&] { return FloorTable(QString()) != nullptr; }, "the floor's tables"));
+}
+
+namespace {
+// A seated table shows its guests after its name: "T1 (3)".
+bool TableNamed(const QString& shown, const QString& name) {
+  return shown == name || shown.startsWith(name + QStringLiteral(" ("));
+}
+}  // namespace
+
+QQuickItem* Road::FloorTable(const QString& name) const {
+  QList<QQuickItem*> tables;
+  Collect(
+      Root(),
+      [&](QQuickItem* i) {
+        return i->objectName().startsWith(QStringLiteral("floorTable_")) && ShownOnScreen(i) &&
+               (name.isEmpty() || TableNamed(i->property("tableName").toString(), name));
+      },
+      tables);
+  return tables.isEmpty() ? nullptr : tables.first();
+}
+
+QColor Road::TableColour(const QString& name) const {
+  QQuickItem* table = FloorTable(name);
+  if (!table || table->childItems().isEmpty()) return {};
+  // The table's first child is the rectangle it is drawn as.
+  return table->childItems().first()->property("color").value<QColor>();
+}
+
+QStringList Road::TableLabels(const QString& name) const {
+  QQuickItem* table = FloorTable(name);
+  if (!table) return {};
+  // The texts drawn on the table, the name first.
+  QList<QQuickItem*> texts;
+  Collect(
+      table,
+      [](QQuickItem* i) {
+        return QString::fromLatin1(i->metaObject()->className()).contains(QStringLiteral("Text")) && ShownOnScreen(i) &&
+               !i->property("text").toString().isEmpty();
+      },
+      texts);
+  QStringList labels;
+  for (QQuickItem* i : texts) labels << i->property("text").toString();
+  if (!labels.isEmpty() && TableNamed(labels.first(), name)) labels.removeFirst();
+  return labels;
+}
+
+void Road::TapTable(const QString& name) {
+  QQuickItem* table = nullptr;
+  WaitFor([&] { return (table = FloorTable(name)) != nullptr; }, "the table \"" + name.toStdString() + "\"");
+  if (table) TapItem(table, QStringLiteral("table \"%1\"").arg(name));
+}
+
+void Road::SeatTable(const QString& name, int guests) {
+  TapTable(name);
+  EnterPasscodeIfAsked(QStringLiteral("inputDialog"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("inputDialog")));
+  EXPECT_TRUE(Shows(QStringLiteral("Number of guests"))) << ScreenTexts().join(QStringLiteral(" | ")).toStdString();
+  TapKeys(QString::number(guests));
+  Tap(QStringLiteral("confirmBtn"));
+  ASSERT_TRUE(WaitForState(POS_STATE::ORDER));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("menuItemGrid")));
+}
 
 }  // namespace velk::roads

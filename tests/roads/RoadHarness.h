@@ -14,6 +14,7 @@
 // from the welcome page to the home page by taps before the road begins.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QPointF>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -69,6 +70,8 @@ class Road : public ::testing::Test {
   QQuickItem* Find(const QString& objectName) const;
   // Every item of that objectName shown on screen.
   QList<QQuickItem*> FindAll(const QString& objectName) const;
+  // Every item shown on screen whose objectName starts with `prefix`, in tree order.
+  QList<QQuickItem*> FindAllStartingWith(const QString& prefix) const;
   // The first shown item whose text is `text`, or null.
   QQuickItem* FindText(const QString& text) const;
   // The text of the shown item of that objectName ("" when none).
@@ -93,6 +96,8 @@ class Road : public ::testing::Test {
   // Taps the keys of the on-screen keypad (objectNames "key0".."key9", "keyDot") for each
   // character, within the dialog or page shown on top.
   void TapKeys(const QString& digits);
+  // Taps the text box of a labelled field (its "input", else the item itself) so it takes focus.
+  void TapField(const QString& objectName);
   // Key presses to the window (a scanner, a hardware keyboard).
   void Type(const QString& text);
   void Key(Qt::Key key);
@@ -128,6 +133,26 @@ class Road : public ::testing::Test {
   std::shared_ptr<Order> StandinOrder(const std::string& id) const;
   // An amount as the screens write money ("$12.50").
   static QString Money(const Decimal& amount);
+  // An amount in cents, as the companion service records card amounts.
+  static int64_t Cents(const Decimal& amount);
+  // The order page's panel shows what the stand-in holds for the held order: subtotal, tax,
+  // total, item count, number, guests and server (waits for the frame that shows a reply).
+  void ExpectOrderPanelMatchesStandin(const std::string& after);
+  // Signs in when the passcode dialog asks (some steps ask only once per sign-in).
+  void EnterPasscodeIfAsked(const QString& orElseObjectName);
+
+  // ---- The floor plan.
+  // Home: Dine In, signed in; waits for the floor plan and shows the floor of that name.
+  void OpenFloorPlan(const QString& floorName = QStringLiteral("Main Dining"));
+  // The table of that name on the floor shown, or null.
+  QQuickItem* FloorTable(const QString& name) const;
+  // The colour the table is drawn in and the texts shown under its name.
+  QColor TableColour(const QString& name) const;
+  QStringList TableLabels(const QString& name) const;
+  // Taps the table's tile (a free table: the guests prompt follows).
+  void TapTable(const QString& name);
+  // A free table: its tile, the guests typed on the prompt's keypad; waits for the order page.
+  void SeatTable(const QString& name, int guests);
 
  private:
   bool Tappable(QQuickItem* item, QString* why) const;

@@ -8,35 +8,7 @@ namespace {
 
 class ToGoRoad : public Road {
  protected:
-  // The order panel shows what the stand-in holds: subtotal, tax, total, item count, number,
-  // guests and server.
-  void ExpectPanelMatchesStandin(const std::string& after) {
-    SCOPED_TRACE("after " + after);
-    const std::string id = HeldOrderID();
-    ASSERT_FALSE(id.empty()) << "the terminal holds no order";
-    std::shared_ptr<Order> order;
-    // The screen follows the reply of the tap; the wait covers the frame that shows it.
-    WaitFor(
-        [&] {
-          order = StandinOrder(id);
-          return order && ValueBeside(QStringLiteral("Subtotal")) == Money(order->SubtotalAmount()) &&
-                 ValueBeside(QStringLiteral("Tax")) == Money(order->TotalTaxAmount()) &&
-                 TextOf(QStringLiteral("orderTotalText")) == Money(order->TotalAmount()) &&
-                 Shows(QStringLiteral("Total  (%1 Items)").arg(order->ItemCount()));
-        },
-        "the order panel's figures to equal the stand-in's order", 5s);
-    ASSERT_TRUE(order);
-    EXPECT_EQ(ValueBeside(QStringLiteral("Subtotal")), Money(order->SubtotalAmount()));
-    EXPECT_EQ(ValueBeside(QStringLiteral("Tax")), Money(order->TotalTaxAmount()));
-    EXPECT_EQ(TextOf(QStringLiteral("orderTotalText")), Money(order->TotalAmount()));
-    EXPECT_TRUE(Shows(QStringLiteral("Total  (%1 Items)").arg(order->ItemCount())))
-        << ScreenTexts().join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(TextOf(QStringLiteral("orderNumberText")),
-              QStringLiteral("#") + QString::fromStdString(order->OrderNumber.value_or("")));
-    const QString details = TextStartingWith(QStringLiteral("Guests"));
-    EXPECT_TRUE(details.startsWith(QStringLiteral("Guests %1").arg(order->NumOfGuest()))) << details.toStdString();
-    EXPECT_TRUE(details.contains(QString::fromStdString(order->ServerName.value_or("?")))) << details.toStdString();
-  }
+  void ExpectPanelMatchesStandin(const std::string& after) { ExpectOrderPanelMatchesStandin(after); }
 };
 
 TEST_F(ToGoRoad, AnOrderWithARequiredModifierIsPaidInCashAndANewOneStarts) {

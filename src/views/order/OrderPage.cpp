@@ -658,7 +658,8 @@ QCoro::Task<> OrderPage::StaffChangeAsync() {
       if (s) names.push_back(s->NickName.value_or(""));
   const OptString chosen = co_await DialogManager::PromptSelectionDialog(std::move(names), std::string("Assign to Staff"));
   if (!life) co_return;
-  if (chosen && !chosen->empty()) vm_->UpdateStaff(chosen);
+  // The server's answer is no order: the panel shows the new server from the held copy.
+  if (chosen && !chosen->empty() && vm_->UpdateStaff(chosen)) UpdateTotals();
 }
 
 QCoro::Task<> OrderPage::GuestUpdateAsync() {
