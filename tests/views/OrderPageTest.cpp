@@ -12,12 +12,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "OrderDialogLayer.h"
 #include "OrderPageFixture.h"
 #include "ViewsHarness.h"
 #include "data/BranchData.h"
 #include "model/Globals.h"
 #include "services/CommunicationOrder.h"
 #include "services/UDPEventManager.h"
+#include "shell/PageLife.h"
 #include "shell/PageRegistry.h"
 #include "shell/ThemeManager.h"
 #include "shell/core/DialogManager.h"
@@ -27,7 +29,9 @@
 #include "standins/BranchCatalog.h"
 #include "support/ScriptedPresenter.h"
 #include "support/StandinFixture.h"
+#include "views/order/DelaySendDialogViewModel.h"
 #include "views/order/OrderPage.h"
+#include "views/order/OrderTotals.h"
 #include "views/order/OrderViewModel.h"
 
 namespace velk {
@@ -79,8 +83,10 @@ TEST_F(OrderPageTest, EnteringSubscribesOnceAndLeavingSendsUnlessTheBlankPageFol
   for (const char* next : {"BlankPage.qml", "HomePage.qml"}) {
     SCOPED_TRACE(next);
     page->NavigatedTo(QVariant());
+    DelaySendDialogViewModel::GetInstance()->Show();
     Server().ClearRequests();
     PageRegistry::RunLeaveHandler(QString::fromLatin1(next));
+    EXPECT_FALSE(DelaySendDialogViewModel::GetInstance()->IsVisible());
     PageRegistry::RunLeaveHandler(QString::fromLatin1(next));  // the handler ran and is gone
     EXPECT_EQ(Count("POST /v2/Details/send/modified"), std::string(next) == "BlankPage.qml" ? 0 : 1);
     EXPECT_EQ(OrderPage::ScannerHooks(), 0);
@@ -124,6 +130,55 @@ TEST_F(OrderPageTest, LanUpdateFromAnotherThreadRefetchesOrGoesHome) {
   ASSERT_TRUE(test::SpinUntil([&] { return !Busy.empty(); }));
   EXPECT_EQ(StateManager::CurrentPOSState(), POS_STATE::HOME);
   EXPECT_EQ(Busy, std::vector<bool>{false});
+}
+
+TEST_F(OrderPageTest, ThePanelFollowsEveryReplyForTheSameOrder) {
+  StateManager::SetStaff(BranchData::GetStaff(ManagerID));
+  Open();
+  const auto tables = CO::GetTables();
+  ASSERT_TRUE(tables && !tables->empty());
+  std::string otherServer;
+  for (const auto& staff : *BranchData::GetStaffs())
+    if (staff && staff->NickName != OrderManager::CurrentOrder()->ServerName) otherServer = staff->NickName.value_or("");
+  ASSERT_FALSE(otherServer.empty());
+  const int menu = vm->SelectedMenu() ? vm->SelectedMenu()->Id : 0;
+  // Each step is one reply for the order the page shows; the figure named changes with it.
+  const struct {
+    const char* name;
+    std::function<bool()> step;
+    const char* figure;
+  } steps[] = {
+      {"a line", [&] { return vm->AddToItemOrder(menu, Plain, Decimal()); }, "subtotal"},
+      {"another line", [&] { return vm->AddToItemOrder(menu, Plain2, Decimal()); }, "total"},
+      {"the quantity", [&] { return vm->IncrementQty(); }, "subtotal"},
+      {"a table", [&] { return vm->UpdateOrderType(std::string("stay"), tables->front()); }, "tableName"},
+      {"the guests", [&] { return vm->UpdateNumberOfGuests(3); }, "guests"},
+      {"the server", [&] { return vm->UpdateStaff(otherServer); }, "serverName"},
+      {"an order discount",
+       [&] {
+         Tree().DeselectAll();
+         return vm->ApplyDiscount(std::string("Staff meal"), true, Decimal::Parse("0.10"));
+       },
+       "adjustments"},
+      {"the customer",
+       [&] {
+         auto reply = CO::SetCustomer(std::nullopt, std::string("Cy Dee"), std::string("503-555-0199"), std::string());
+         OrderManager::SetCurrentOrder(reply);
+         return reply != nullptr;
+       },
+       "customerName"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    const QVariant before = page->totals().value(QString::fromLatin1(s.figure));
+    ASSERT_TRUE(s.step());
+    const auto order = OrderManager::CurrentOrder();
+    ASSERT_TRUE(order);
+    EXPECT_NE(page->totals().value(QString::fromLatin1(s.figure)), before);
+    EXPECT_EQ(page->totals(), OrderTotalsMap(order.get()));
+    EXPECT_EQ(vm->ItemCount(), order->ItemCount());
+    EXPECT_EQ(vm->OrderTypeName(), QString::fromStdString(Globals::GetOrderTypeName(order->OrderType, order->TableName)));
+  }
 }
 
 // ---- Menu and combo taps -------------------------------------------------------------------
@@ -748,6 +803,112 @@ TEST_F(OrderPageScreens, TappingATileAndTheButtonsReachesTheHandlers) {
   ScopedPresenter presenter;
   shown_->Tap(shown_->Find("holdButton"));
   EXPECT_TRUE(test::SpinUntil([&] { return !presenter->Requests.empty(); }));
+}
+
+// A prompt open when the page is left: the dialog layer closes it, the handler stops there, and
+// the page may go at once. Nothing more is sent, nothing navigates, the overlay a handler raised
+// goes, and the scanner's count stays even.
+TEST_F(OrderPageScreens, LeavingThePageDuringAPromptStopsItsHandler) {
+  StateManager::SetStaff(BranchData::GetStaff(ManagerID));
+  test::OrderDialogLayer layer;  // the application's presenter while it exists
+  const struct {
+    const char* name;
+    std::function<QCoro::Task<>(OrderPage&, const std::string& line)> start;
+  } cases[] = {
+      {"quantity", [](OrderPage& p, const std::string& line) { return p.QtyUpdateAsync(line); }},
+      {"note", [](OrderPage& p, const std::string&) { return p.NoteAsync(); }},
+      {"price", [](OrderPage& p, const std::string&) { return p.PriceOverrideAsync(); }},
+      {"guests", [](OrderPage& p, const std::string&) { return p.GuestUpdateAsync(); }},
+      {"order type", [](OrderPage& p, const std::string&) { return p.OrderTypeAsync(); }},
+      {"table", [](OrderPage& p, const std::string&) { return p.TableUpdateAsync(); }},
+      {"seat plan", [](OrderPage& p, const std::string&) { return p.SeatDialogAsync(); }},
+      // The order-number notice: without the guard the closed notice would still complete the
+      // order and navigate.
+      {"send", [](OrderPage& p, const std::string&) { return p.SendAllAsync(); }},
+      {"hold", [](OrderPage& p, const std::string&) { return p.HoldAsync(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrderManager::ResetForTests();
+    Server().Unlock(PosID);
+    const std::string id = Server().CreateOrder(PosID, "stay");
+    ASSERT_TRUE(CO::LockOrder(id));
+    OrderPage* shown = Show();
+    ASSERT_TRUE(shown);
+    Add(Plain);
+    const std::string line = OrderManager::CurrentOrder()->GetAllDetails().front()->ID.value_or("");
+    Busy.clear();
+    auto task = c.start(*shown, line);
+    ASSERT_TRUE(test::SpinUntil([] { return DialogManager::IsDialogOpen(); }));
+    Server().ClearRequests();
+    PageLife::PageLeft();
+    shown_.reset();
+    ASSERT_TRUE(test::SpinUntil([&] { return task.isReady(); }));
+    test::Spin(std::chrono::milliseconds(50));
+    EXPECT_EQ(Calls(), std::vector<std::string>{});
+    EXPECT_EQ(StateManager::CurrentPOSState(), POS_STATE::ORDER);
+    EXPECT_FALSE(DialogManager::IsDialogOpen());
+    EXPECT_TRUE(Busy.empty() || !Busy.back());
+    EXPECT_EQ(OrderPage::ScannerHooks(), 0);
+    PageRegistry::SetLeaveHandler(nullptr);
+  }
+}
+
+// The page object goes while its quantity prompt stays open (no page change closed it): the
+// answer typed afterwards reaches nothing.
+TEST_F(OrderPageScreens, APromptAnsweredAfterThePageWentChangesNothing) {
+  test::OrderDialogLayer layer;
+  const std::string id = Server().CreateOrder(PosID, "stay");
+  ASSERT_TRUE(CO::LockOrder(id));
+  OrderPage* shown = Show();
+  ASSERT_TRUE(shown);
+  Add(Plain);
+  const std::string line = OrderManager::CurrentOrder()->GetAllDetails().front()->ID.value_or("");
+  auto task = shown->QtyUpdateAsync(line);
+  QQuickItem* confirm = nullptr;
+  ASSERT_TRUE(test::SpinUntil([&] { return (confirm = layer.Page().Find("confirmBtn")) && confirm->isVisible(); }));
+  shown_.reset();
+  Server().ClearRequests();
+  layer.Tap("key3");
+  layer.Page().Tap(confirm);
+  ASSERT_TRUE(test::SpinUntil([&] { return task.isReady(); }));
+  EXPECT_EQ(Calls(), std::vector<std::string>{});
+  EXPECT_EQ(OrderManager::CurrentOrder()->GetDetail(line)->Quantity, 1);
+  PageRegistry::SetLeaveHandler(nullptr);
+}
+
+// A line's quantity and the seat plan have controls of their own, on top of nothing else.
+TEST_F(OrderPageScreens, TheQuantityAndSeatPlanButtonsOpenTheirPrompts) {
+  StateManager::SetStaff(BranchData::GetStaff(ManagerID));
+  const std::string id = Server().CreateOrder(PosID, "stay");
+  ASSERT_TRUE(CO::LockOrder(id));
+  const auto tables = CO::GetTables();
+  ASSERT_TRUE(tables && !tables->empty());
+  ASSERT_TRUE(vm->UpdateOrderType(std::string("stay"), tables->front()));
+  OrderPage* shown = Show();
+  ASSERT_TRUE(shown);
+  Add(Plain);
+  Add(Plain2);
+  ScopedPresenter presenter;
+  presenter->Then(Typed("3"));
+  QQuickItem* qty = nullptr;
+  ASSERT_TRUE(test::SpinUntil([&] { return (qty = shown_->Find("qtyUpdateButton_0")) && qty->isVisible(); }));
+  EXPECT_GE(qty->height(), 48);
+  EXPECT_GE(qty->width(), 48);
+  shown_->Tap(qty);
+  const std::string first = OrderManager::CurrentOrder()->GetAllDetails().front()->ID.value_or("");
+  ASSERT_TRUE(test::SpinUntil([&] { return OrderManager::CurrentOrder()->GetDetail(first)->Quantity == 3; }));
+  ASSERT_EQ(presenter->Requests.size(), 1u);
+
+  presenter->Then(ScriptedPresenter::Closed());
+  QQuickItem* seats = shown_->Find("seatDialogButton");
+  ASSERT_TRUE(seats && seats->isVisible());
+  EXPECT_GE(seats->height(), 48);
+  shown_->Tap(seats);
+  ASSERT_TRUE(test::SpinUntil([&] { return presenter->Requests.size() == 2; }));
+  EXPECT_EQ(presenter->Requests.back().Dialog, "VelkSeatPreviewDialog");
+  test::Spin(std::chrono::milliseconds(50));
+  shown_->Screenshot("order-page-quantity-buttons");
 }
 
 TEST_F(OrderPageScreens, TheOrderPageWithEveryKindOfRow) {

@@ -13,6 +13,7 @@
 #include "model/OrderStrings.h"
 #include "services/CommunicationOrder.h"
 #include "services/CloudTestFixture.h"
+#include "shell/PageLife.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
 #include "standins/OrderServer.h"
@@ -175,6 +176,33 @@ TEST_F(TakeOutDeliveryTest, APickUpOrderIsCreatedThenGivenItsFeeDueTimeAndNote) 
     ASSERT_TRUE(OrderManager::CurrentOrder());
     EXPECT_EQ(OrderManager::CurrentOrder()->Note(), "No onions");
     EXPECT_EQ(OrderManager::CurrentOrder()->DeliveryFee(), Decimal::Parse("1.25"));
+  }
+}
+
+// Save & Order ends on the order page: the main page leaves this page as the state changes and
+// the frame deletes it, here at once. The rest of the handler must not touch it.
+TEST_F(TakeOutDeliveryTest, SaveAndOrderOpensTheOrderWithoutTouchingTheLeftPage) {
+  for (const char* type : {"pickup", "delivery"}) {
+    SCOPED_TRACE(type);
+    OrderManager::ResetForTests();
+    orders->Unlock(PosID);
+    StateManager::SetPOSState(POS_STATE::PICKUPDELIVERY, {{"OrderType", type}});
+    auto page = std::make_unique<TakeOutDeliveryInformation>();
+    QCoro::waitFor(page->NavigatedToAsync());
+    vm->FirstName = "Cy";
+    vm->LastName = "Dee";
+    vm->Phone.SetPhoneDigits(std::string("5035550199"));
+    ScopedSubscription<POS_STATE, POS_STATE> frame(StateManager::POSStateChangedEvent, [&](POS_STATE, POS_STATE) {
+      if (StateManager::CurrentPOSState() != POS_STATE::ORDER || !page) return;
+      PageLife::PageLeft();
+      page.reset();
+    });
+    TakeOutDeliveryInformation* shown = page.get();
+    QCoro::waitFor(shown->SaveAndOrder_Click());
+    EXPECT_FALSE(page);
+    EXPECT_EQ(StateManager::CurrentPOSState(), POS_STATE::ORDER);
+    ASSERT_TRUE(OrderManager::CurrentOrder());
+    EXPECT_EQ(OrderManager::CurrentOrder()->OrderType, type);
   }
 }
 

@@ -73,6 +73,9 @@ OrderPage::OrderPage(QObject* parent) : _ViewModelBase(parent), vm_(OrderViewMod
   requestClosed_ =
       ScopedSubscription<const void*>(requests_.CloseSpecialRequest_Clicked, [this](const void*) { CloseSpecialRequest(); });
   ListenToOrder();
+  // Changes made on the current order in place (its server, its table) come as the view
+  // model's order signal.
+  connect(vm_, &OrderViewModel::OrderChanged, this, [this] { UpdateTotals(); });
   UpdateTotals();
   treeChanged_ = ScopedSubscription<std::string_view>(vm_->OrderView().PropertyChanged, [this](std::string_view name) {
     if (name == "SelectedSeat") Q_EMIT selectedSeatChanged();

@@ -268,6 +268,8 @@ bool OrderViewModel::OrderBySeat() {
 bool OrderViewModel::UpdateStaff(const OptString& staff) {
   if (!CO::ChangeStaff(staff)) return false;
   if (const auto order = Order()) order->SetServer(staff);
+  // No order comes back: what shows the order reads the new server from the signal.
+  Q_EMIT OrderChanged();
   return true;
 }
 
