@@ -9,6 +9,7 @@
 #include "model/Globals.h"
 #include "services/CommunicationOrder.h"
 #include "services/UDPEventManager.h"
+#include "shell/PageLife.h"
 #include "shell/PageRegistry.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
@@ -80,15 +81,17 @@ void FloorPlan::NavigatedFrom(const QString&) {
 // ---- A tap on a table -----------------------------------------------------------------------
 
 QCoro::Task<> FloorPlan::ShowTableDetails() {
+  const PageLife life(this);
   const auto table = vm_->ActiveTable();
   if (!table) co_return;
   const auto display = BranchData::Current()->DisplaySettings();
   if (!display || !display->SkipTablePin) {
     const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::TakeOrder, true);
-    if (!allowed) co_return;
+    if (!life || !allowed) co_return;
   }
   const std::string name = table->Name.value_or("");
   const auto parties = co_await CallOrderServerAsync([&] { return CO::GetTableParties(name); });
+  if (!life) co_return;
   if (parties.empty()) {
     co_await StartNewOrderAsync();
   } else if (parties.size() == 1 && parties.front() && parties.front()->Orders.size() == 1 &&
@@ -101,36 +104,45 @@ QCoro::Task<> FloorPlan::ShowTableDetails() {
 }
 
 QCoro::Task<bool> FloorPlan::StartNewOrderAsync() {
+  const PageLife life(this);
   const auto table = vm_->ActiveTable();
   if (!table) co_return false;
   const auto guests = co_await DialogManager::PromptIntInputDialog(Globals::GetTranslatedString("NumberOfGuests"), 0);
-  if (!guests) co_return false;
+  if (!life || !guests) co_return false;
   const int count = std::min(*guests, 99);
   const OptString tableName = table->Name;
   auto order = co_await CallOrderServerAsync(
       [&] { return CO::CreateDineinOrder(SignedInNick(), count, tableName, std::nullopt, std::nullopt, std::nullopt, Decimal()); });
-  // The server's refusal was shown; the floor plan stays.
+  // The server's refusal was shown; the floor plan stays. A floor plan left meanwhile lets the
+  // new order go (nothing of it was shown).
   if (!order) co_return false;
+  if (!life) {
+    if (const auto current = OrderManager::CurrentOrder(); current && current->ID == order->ID)
+      OrderManager::SetCurrentOrder(nullptr);
+    co_return false;
+  }
   OrderManager::SetCurrentOrder(order);
   StateManager::SetPOSState(POS_STATE::ORDER);
   co_return true;
 }
 
 QCoro::Task<> FloorPlan::ShareTable() {
+  const PageLife life(this);
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::ShareTable);
-  if (!allowed) co_return;
+  if (!life || !allowed) co_return;
   co_await StartNewOrderAsync();
 }
 
 // ---- The dialogs ----------------------------------------------------------------------------
 
 QCoro::Task<> FloorPlan::ShowTablePreviewAsync(std::string tableName) {
+  const PageLife life(this);
   auto guard = DialogManager::TryOpen();
   if (!guard) co_return;
   DialogRequest request{FloorDialogNames::TableDialog, {{"TableName", tableName}}};
   const DialogAnswer a = co_await DialogManager::Show(std::move(request));
   guard->Release();
-  if (a.Failed) co_return;
+  if (!life || a.Failed) co_return;
   if (a.Result == DiagResult::Primary) {
     const std::string party = a.Data.value_or("");
     if (a.Items.empty())
@@ -143,12 +155,13 @@ QCoro::Task<> FloorPlan::ShowTablePreviewAsync(std::string tableName) {
 }
 
 QCoro::Task<> FloorPlan::ShowPartyPreviewAsync(std::string tableName, std::string partyID) {
+  const PageLife life(this);
   auto guard = DialogManager::TryOpen();
   if (!guard) co_return;
   DialogRequest request{FloorDialogNames::TablePartyDialog, {{"PartyID", partyID}, {"TableName", tableName}}};
   const DialogAnswer a = co_await DialogManager::Show(std::move(request));
   guard->Release();
-  if (a.Failed) co_return;
+  if (!life || a.Failed) co_return;
   if (a.Result == DiagResult::Primary && a.Data && !a.Data->empty()) {
     co_await ShowOrderPreviewAsync(*a.Data);
   } else if (a.Result == DiagResult::Secondary) {
@@ -160,8 +173,18 @@ QCoro::Task<> FloorPlan::ShowPartyPreviewAsync(std::string tableName, std::strin
 QCoro::Task<> FloorPlan::ShowOrderPreviewAsync(std::string orderID, std::string tableName, std::string partyID) {
   const bool partyFunctions = !tableName.empty() && !partyID.empty();
   if (DialogManager::IsDialogOpen()) co_return;
+  const PageLife life(this);
+  // A floor plan left while the order is shown lets it go, if it is still the terminal's
+  // current order, and does nothing more.
+  const auto releaseIfLeft = [&] {
+    if (life) return false;
+    if (const auto current = OrderManager::CurrentOrder(); current && current->ID == orderID)
+      OrderManager::SetCurrentOrder(nullptr);
+    return true;
+  };
   ActionType action = ActionType::Nothing;
   const bool locked = co_await CallOrderServerAsync([&] { return CO::LockOrder(orderID); });
+  if (releaseIfLeft()) co_return;
   const auto order = OrderManager::CurrentOrder();
   const bool dineIn = order && order->OrderType == "stay" && order->TableName && !order->TableName->empty();
   if (!locked || !dineIn) {
@@ -176,12 +199,14 @@ QCoro::Task<> FloorPlan::ShowOrderPreviewAsync(std::string orderID, std::string 
                           {{"SupportPartyFunctions", partyFunctions ? "true" : "false"}}};
     const DialogAnswer a = co_await DialogManager::Show(std::move(request));
     guard->Release();
+    if (releaseIfLeft()) co_return;
     // Every way out releases the order except opening it and a new order at the table.
     bool keep = false;
     if (!a.Failed && a.Result == DiagResult::Primary) {
       const auto current = OrderManager::CurrentOrder();
       bool allowed = current && current->ServerName == SignedInNick();
       if (!allowed) allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::FullAccessOrders);
+      if (releaseIfLeft()) co_return;
       if (allowed) {
         StateManager::SetPOSState(POS_STATE::ORDER);
         keep = true;
@@ -190,23 +215,28 @@ QCoro::Task<> FloorPlan::ShowOrderPreviewAsync(std::string orderID, std::string 
       if (const auto* chosen = std::any_cast<ActionType>(&a.Value)) action = *chosen;
       if (action == ActionType::Payment) {
         const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::AccessPaymentPage);
+        if (releaseIfLeft()) co_return;
         if (allowed) {
           StateManager::SetPOSState(POS_STATE::PAYMENT);
           keep = true;
         }
       } else if (action == ActionType::Split) {
         const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::SplitOrder);
+        if (releaseIfLeft()) co_return;
         if (allowed) {
           co_await CallOrderServerAsync([] { return CO::SendOrderDetails(); });
+          if (releaseIfLeft()) co_return;
           StateManager::SetPOSState(POS_STATE::SPLIT);
           keep = true;
         }
       } else if (action == ActionType::SwitchTable || action == ActionType::ClearParty ||
                  action == ActionType::ConfirmClearParty || action == ActionType::CombineParty) {
         co_await HandlePartyActionAsync(action, partyID, tableName);
+        if (releaseIfLeft()) co_return;
       } else {
         const auto before = OrderManager::CurrentOrder();
         co_await HandleActionAsync(action, partyID);
+        if (!life) co_return;  // what the action made current belongs to where it went
         // Sharing the table made a new order current (and went to it) when it went through.
         keep = action == ActionType::ShareTable && OrderManager::CurrentOrder() != before;
       }

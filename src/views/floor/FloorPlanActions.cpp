@@ -13,6 +13,7 @@
 #include "services/CommunicationOrder.h"
 #include "services/CommunicationPrinter.h"
 #include "services/PeripheralService.h"
+#include "shell/PageLife.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/OrderServerCall.h"
@@ -32,20 +33,21 @@ std::string Tr(const char* key) { return Globals::GetTranslatedString(key); }
 // ---- Order actions --------------------------------------------------------------------------
 
 QCoro::Task<> FloorPlan::HandleActionAsync(ActionType action, std::string partyID) {
+  const PageLife life(this);
   switch (action) {
     case ActionType::VoidOrders:
       co_await VoidOrder();
       break;
     case ActionType::DiscountAll: {
       const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::DiscountAll);
-      if (!allowed) break;
+      if (!life || !allowed) break;
       const auto order = OrderManager::CurrentOrder();
       std::vector<std::string> names;
       if (order)
         for (const auto& d : order->DiscountList)
           if (d && d->Name) names.push_back(*d->Name);
       const auto discount = co_await DialogManager::PromptAmountPercentDialog(std::string("Order Discount"), 1, names, true);
-      if (!discount) break;
+      if (!life || !discount) break;
       const OptString name = discount->Name && !discount->Name->empty() ? discount->Name : OptString("Order Discount");
       const OptString type = discount->IsPercent ? "Percent" : "Amount";
       auto changed = co_await CallOrderServerAsync([&] { return CO::UpdateOrderDiscount(name, type, discount->Value); });
@@ -54,33 +56,33 @@ QCoro::Task<> FloorPlan::HandleActionAsync(ActionType action, std::string partyI
     }
     case ActionType::TipAdjust: {
       const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::TipAdjust);
-      if (!allowed) break;
+      if (!life || !allowed) break;
       const bool tipped = co_await DialogManager::PromptTipsDialog();
       (void)tipped;
       break;
     }
     case ActionType::ChangeServer: {
       const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::ChangeServer);
-      if (!allowed) break;
+      if (!life || !allowed) break;
       std::vector<std::string> nicks;
       if (const auto staffs = BranchData::GetStaffs())
         for (const auto& s : *staffs)
           if (s && s->NickName) nicks.push_back(*s->NickName);
       const OptString chosen = co_await DialogManager::PromptSelectionDialog(nicks, std::string("Assign to Staff"));
-      if (chosen && !chosen->empty()) co_await CallOrderServerAsync([&] { return CO::ChangeStaff(chosen); });
+      if (life && chosen && !chosen->empty()) co_await CallOrderServerAsync([&] { return CO::ChangeStaff(chosen); });
       break;
     }
     case ActionType::Combine: {
       const auto approver = co_await DialogManager::PromptStaffWithPermissionDialog(PermissionType::CombineOrder);
-      if (!approver) break;
+      if (!life || !approver) break;
       const auto chosen = co_await DialogManager::PromptPartyOrderSelectionDialog(
           0, std::string("Select Order"), std::string("combined with"), std::string("Done"));
-      if (chosen.empty()) break;
+      if (!life || chosen.empty()) break;
       const std::string me = SignedInNick();
       const bool others = std::any_of(chosen.begin(), chosen.end(), [&](const auto& o) { return o && o->ServerName != me; });
       if (others) {
         const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::FullAccessOrders);
-        if (!allowed) break;
+        if (!life || !allowed) break;
       }
       std::vector<std::string> ids;
       std::vector<std::string> tables;
@@ -105,7 +107,7 @@ QCoro::Task<> FloorPlan::HandleActionAsync(ActionType action, std::string partyI
       std::vector<std::string> choices;
       choices.push_back(toGo);
       const OptString chosen = co_await DialogManager::PromptSelectionDialog(choices, Tr("OrderTypeText/Text"));
-      if (chosen && *chosen == toGo)
+      if (life && chosen && *chosen == toGo)
         co_await CallOrderServerAsync([] { return CO::UpdateOrderType(std::string("to go"), std::nullopt); });
       break;
     }
@@ -115,15 +117,16 @@ QCoro::Task<> FloorPlan::HandleActionAsync(ActionType action, std::string partyI
 }
 
 QCoro::Task<> FloorPlan::VoidOrder() {
+  const PageLife life(this);
   const auto approver = co_await DialogManager::PromptStaffWithPermissionDialog(PermissionType::VoidOrders);
-  if (!approver) co_return;
+  if (!life || !approver) co_return;
   const bool yes = co_await DialogManager::PromptMessageAsync(Tr("VoidDeleteAll"), std::string("No"), std::string("Yes"));
-  if (!yes) co_return;
+  if (!life || !yes) co_return;
   std::vector<std::string> reasons;
   for (const auto& r : BranchData::GetVoidReasons())
     if (r) reasons.push_back(*r);
   const OptString reason = co_await DialogManager::PromptSelectionDialog(reasons, Tr("SelectVoid"));
-  if (!reason || reason->empty()) co_return;
+  if (!life || !reason || reason->empty()) co_return;
   const auto order = OrderManager::CurrentOrder();
   if (!order) co_return;
   const std::string busy = "Preparing To Void Transactions";
@@ -163,13 +166,14 @@ QCoro::Task<> FloorPlan::VoidOrder() {
 // ---- Party actions --------------------------------------------------------------------------
 
 QCoro::Task<> FloorPlan::HandlePartyActionAsync(ActionType action, std::string partyID, std::string tableName) {
+  const PageLife life(this);
   switch (action) {
     case ActionType::CombineParty:
       co_await CombineParty(partyID);
       break;
     case ActionType::Combine: {
       const auto approver = co_await DialogManager::PromptStaffWithPermissionDialog(PermissionType::CombineOrder);
-      if (!approver) break;
+      if (!life || !approver) break;
       const OptString by = approver->NickName;
       co_await CallOrderServerAsync([&] {
         std::map<std::string, std::vector<std::shared_ptr<Order>>> groups;
@@ -200,12 +204,12 @@ QCoro::Task<> FloorPlan::HandlePartyActionAsync(ActionType action, std::string p
       const bool yes = co_await DialogManager::PromptMessageAsync(
           std::string("Not all orders have been paid. Are you sure you want to clear party?"), std::string("No"),
           std::string("Yes"));
-      if (yes) co_await CallOrderServerAsync([&] { return CO::ClearParty(partyID); });
+      if (life && yes) co_await CallOrderServerAsync([&] { return CO::ClearParty(partyID); });
       break;
     }
     case ActionType::PrintCheck:
       co_await PrintPartyCheck(partyID);
-      co_await ShowPartyPreviewAsync(tableName, partyID);
+      if (life) co_await ShowPartyPreviewAsync(tableName, partyID);
       break;
     default:
       break;
@@ -213,22 +217,25 @@ QCoro::Task<> FloorPlan::HandlePartyActionAsync(ActionType action, std::string p
 }
 
 QCoro::Task<> FloorPlan::CombineParty(std::string partyID) {
+  const PageLife life(this);
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::CombineOrder);
-  if (!allowed) co_return;
+  if (!life || !allowed) co_return;
   auto chosen = co_await DialogManager::PromptPartySelectionDialog(partyID, 0, std::string("Select Party"),
                                                                    std::string("combined with"), std::string("Done"));
-  if (chosen.empty()) co_return;
+  if (!life || chosen.empty()) co_return;
   co_await CallOrderServerAsync([&] { return CO::CombineParties(partyID, chosen); });
 }
 
 QCoro::Task<> FloorPlan::SwitchPartyTable(std::string partyID) {
+  const PageLife life(this);
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::SwitchTable);
-  if (!allowed) co_return;
+  if (!life || !allowed) co_return;
   auto tables = co_await CallOrderServerAsync([] { return CO::GetTables(); });
+  if (!life) co_return;
   std::vector<std::string> names = tables.value_or(std::vector<std::string>{});
   std::sort(names.begin(), names.end());
   const OptString chosen = co_await DialogManager::PromptSelectionDialog(names, std::string("Select new table"));
-  if (chosen && !chosen->empty()) co_await CallOrderServerAsync([&] { return CO::SetPartyTable(partyID, chosen); });
+  if (life && chosen && !chosen->empty()) co_await CallOrderServerAsync([&] { return CO::SetPartyTable(partyID, chosen); });
 }
 
 QCoro::Task<> FloorPlan::PrintPartyCheck(std::string partyID) {

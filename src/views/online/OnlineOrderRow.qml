@@ -10,6 +10,7 @@ Rectangle {
     function role(name) { return rowModel && rowModel[name] !== undefined ? rowModel[name] : "" }
     signal tapped()
 
+    objectName: "onlineOrderRow_" + role("orderNumber")
     height: 88
     radius: Theme.radius
     color: tap.pressed ? Theme.colors.PressedOverlay : Theme.colors.SurfaceColor
