@@ -120,6 +120,8 @@ QString Describe(const QQuickItem* item) {
   if (!item) return QStringLiteral("nothing");
   QString text = QString::fromLatin1(item->metaObject()->className());
   if (!item->objectName().isEmpty()) text += QStringLiteral(" \"%1\"").arg(item->objectName());
+  const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  text += QStringLiteral(" at %1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
   // The nearest named ancestor says where it belongs.
   for (const QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
     if (!p->objectName().isEmpty()) {
@@ -136,6 +138,18 @@ std::string FailureFolder() {
 }
 
 }  // namespace
+
+QQuickItem* InputItemAtExcept(QQuickItem* item, const QPointF& scenePos, const QQuickItem* skipped) {
+  if (!item || item == skipped || !item->isVisible() || !item->isEnabled()) return nullptr;
+  const QPointF local = item->mapFromScene(scenePos);
+  const bool inside = item->contains(local);
+  if (item->clip() && !inside) return nullptr;
+  QList<QQuickItem*> children = item->childItems();
+  std::stable_sort(children.begin(), children.end(), [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
+  for (auto it = children.rbegin(); it != children.rend(); ++it)
+    if (QQuickItem* hit = InputItemAtExcept(*it, scenePos, skipped)) return hit;
+  return inside && AcceptsPointer(item) ? item : nullptr;
+}
 
 QQuickItem* InputItemAt(QQuickItem* item, const QPointF& scenePos) {
   if (!item || !item->isVisible() || !item->isEnabled()) return nullptr;
@@ -354,12 +368,47 @@ bool Road::Tappable(QQuickItem* item, QString* why) const {
   QQuickItem* top = InputItemAt(Root(), centre);
   // The tap lands on the item, on a part of it, or on the control it is the label of.
   if (top && (IsAncestor(item, top) || IsAncestor(top, item))) return true;
+  // The keyboard's own input area spans the whole window but takes only the presses on its
+  // panel (it lets the others through): outside the panel it covers nothing.
+  for (QQuickItem* p = top; p; p = p->parentItem()) {
+    if (p->objectName() != QStringLiteral("inputPanel")) continue;
+    const QRectF panel = p->mapRectToScene(QRectF(0, 0, p->width(), p->height()));
+    if (!panel.contains(centre)) {
+      QQuickItem* under = nullptr;
+      // What the tap reaches once the keyboard lets it through.
+      under = InputItemAtExcept(Root(), centre, p);
+      if (under && (IsAncestor(item, under) || IsAncestor(under, item))) return true;
+      top = under;
+    }
+    break;
+  }
   *why = QStringLiteral("covered by ") + Describe(top);
   return false;
 }
 
+bool Road::KeyboardCovers(QQuickItem* item) const {
+  QQuickItem* panel = nullptr;
+  for (QQuickItem* i : FindAll(QStringLiteral("inputPanel")))
+    if (i->property("active").toBool()) panel = i;
+  if (!panel || !item || IsAncestor(panel, item)) return false;
+  const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  return at.center().y() >= panel->mapToScene(QPointF()).y() - 1;
+}
+
+void Road::HideKeyboard() {
+  QList<QQuickItem*> keys;
+  Collect(
+      Root(), [](QQuickItem* i) { return QString::fromLatin1(i->metaObject()->className()).contains(QStringLiteral("HideKeyboardKey")) && ShownOnScreen(i); },
+      keys);
+  if (keys.isEmpty()) return;
+  TapItem(keys.first(), QStringLiteral("the keyboard's hide key"), 2s);
+  WaitFor([&] { return Find(QStringLiteral("inputPanel")) == nullptr; }, "the keyboard to go", 5s);
+}
+
 void Road::TapItem(QQuickItem* item, const QString& what, std::chrono::milliseconds limit) {
   QString why;
+  // A target under the on-screen keyboard: the user puts the keyboard away first, with its key.
+  if (item && !Tappable(item, &why) && KeyboardCovers(item)) HideKeyboard();
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!Tappable(item, &why)) {
     if (std::chrono::steady_clock::now() > end) {
@@ -383,12 +432,12 @@ void Road::Tap(const QString& objectName, std::chrono::milliseconds limit) {
       [&] {
         const auto all = FindAll(objectName);
         for (QQuickItem* i : all)
-          if (Tappable(i, &why)) return (target = i) != nullptr;
+          if (Tappable(i, &why) || KeyboardCovers(i)) return (target = i) != nullptr;
         target = all.isEmpty() ? nullptr : all.first();
         return false;
       },
       "a tappable \"" + objectName.toStdString() + "\"", limit);
-  if (target) TapItem(target, QStringLiteral("\"%1\"").arg(objectName), 0ms);
+  if (target) TapItem(target, QStringLiteral("\"%1\"").arg(objectName), 2s);
 }
 
 void Road::TapText(const QString& text, std::chrono::milliseconds limit) {
@@ -405,11 +454,11 @@ void Road::TapText(const QString& text, std::chrono::milliseconds limit) {
             },
             all);
         for (QQuickItem* i : all)
-          if (Tappable(i, &why)) return (target = i) != nullptr;
+          if (Tappable(i, &why) || KeyboardCovers(i)) return (target = i) != nullptr;
         return false;
       },
       "a tappable text \"" + text.toStdString() + "\"", limit);
-  if (target) TapItem(target, QStringLiteral("text \"%1\"").arg(text), 0ms);
+  if (target) TapItem(target, QStringLiteral("text \"%1\"").arg(text), 2s);
 }
 
 void Road::TapField(const QString& objectName) {
@@ -490,6 +539,7 @@ std::string Road::FailureShot(const std::string& why) {
   std::filesystem::create_directories(folder, ec);
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "road";
+  std::replace(name.begin(), name.end(), '/', '_');  // parameterised roads
   name += "-" + std::to_string(++failureShots_) + ".png";
   const std::string path = folder + "/" + name;
   window_->grabWindow().save(QString::fromStdString(path));

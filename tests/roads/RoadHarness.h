@@ -50,6 +50,8 @@ void EndProcess();
 // Where an item at a point of the window would take a tap: the topmost visible, enabled item
 // under `scenePos` that takes pointer input, as Qt Quick delivers a press; null for none.
 QQuickItem* InputItemAt(QQuickItem* root, const QPointF& scenePos);
+// The same, as if `skipped` (and what it holds) were not there.
+QQuickItem* InputItemAtExcept(QQuickItem* root, const QPointF& scenePos, const QQuickItem* skipped);
 // Whether the item and all its ancestors are visible and not fully transparent.
 bool ShownOnScreen(const QQuickItem* item);
 
@@ -98,6 +100,9 @@ class Road : public ::testing::Test {
   void TapKeys(const QString& digits);
   // Taps the text box of a labelled field (its "input", else the item itself) so it takes focus.
   void TapField(const QString& objectName);
+  // Puts the on-screen keyboard away with its own key (Tap does so first for a target the
+  // keyboard covers, as a user would).
+  void HideKeyboard();
   // Key presses to the window (a scanner, a hardware keyboard).
   void Type(const QString& text);
   void Key(Qt::Key key);
@@ -156,6 +161,7 @@ class Road : public ::testing::Test {
 
  private:
   bool Tappable(QQuickItem* item, QString* why) const;
+  bool KeyboardCovers(QQuickItem* item) const;
   QQuickItem* Root() const;
 
   std::unique_ptr<standins::OrderServer> orders_;
