@@ -490,6 +490,8 @@ std::string Road::FailureShot(const std::string& why) {
   std::filesystem::create_directories(folder, ec);
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "road";
+  // A parameterised road's name holds '/': one file name all the same.
+  std::replace(name.begin(), name.end(), '/', '_');
   name += "-" + std::to_string(++failureShots_) + ".png";
   const std::string path = folder + "/" + name;
   window_->grabWindow().save(QString::fromStdString(path));
