@@ -148,6 +148,7 @@ class OrderActionsRoad : public Road, public ::testing::WithParamInterface<Actio
     Action(QStringLiteral("noteButton"), QStringLiteral("commentDialog"));
     TapField(QStringLiteral("commentBox"));
     Type(QStringLiteral("ring the bell"));
+    Key(Qt::Key_Return);
     Tap(QStringLiteral("confirmBtn"));
   }
   // The line added last is the selected one: the note is its remark.

@@ -29,13 +29,16 @@ TEST_P(TakeOutRoad, TheCustomerIsTypedTheOrderPaidInCashAndTheTakeOutPageComesBa
   ASSERT_TRUE(WaitForState(POS_STATE::PICKUPDELIVERY));
   ASSERT_TRUE(WaitForItem(QStringLiteral("saveAndOrderButton")));
 
-  // The boxes take the focus by a tap; the keys go where the focus is.
+  // The boxes take the focus by a tap (the on-screen keyboard comes up); Enter moves it on from
+  // the phone to the first name, and from a name box away (the keyboard goes).
   TapField(QStringLiteral("phoneBox"));
   Type(QString::fromLatin1(c.Phone));
-  TapField(QStringLiteral("firstNameBox"));
+  Key(Qt::Key_Return);
   Type(QString::fromLatin1(c.FirstName));
+  Key(Qt::Key_Return);
   TapField(QStringLiteral("lastNameBox"));
   Type(QString::fromLatin1(c.LastName));
+  Key(Qt::Key_Return);
   Tap(QStringLiteral("saveAndOrderButton"));
 
   // The order page of an order of that type for that customer.
