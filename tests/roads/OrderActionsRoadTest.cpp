@@ -240,13 +240,20 @@ class OrderActionsRoad : public Road, public ::testing::WithParamInterface<Actio
 
   void SeatTaps() {
     // With no line selected, Seat orders the lines by seat: the guests' seats appear.
-    QQuickItem* last = Row(QStringLiteral("Wonton Soup"));
-    ASSERT_TRUE(last);
-    auto* rowModel = last->property("rowModel").value<QObject*>();
-    if (rowModel && rowModel->property("IsSelected").toBool()) SelectLine(QStringLiteral("Wonton Soup"));
+    auto selected = [&](const QString& name) {
+      QQuickItem* row = Row(name);
+      auto* rowModel = row ? row->property("rowModel").value<QObject*>() : nullptr;
+      return rowModel && rowModel->property("IsSelected").toBool();
+    };
+    // The line added last is selected once its reply is shown: a tap takes it off again.
+    ASSERT_TRUE(WaitFor([&] { return selected(QStringLiteral("Wonton Soup")); }, "the soup selected"));
+    SelectLine(QStringLiteral("Wonton Soup"));
+    ASSERT_TRUE(WaitFor([&] { return !selected(QStringLiteral("Wonton Soup")); }, "no line selected"));
     Tap(QStringLiteral("assignSeatButton"));
     ASSERT_TRUE(WaitForItem(QStringLiteral("seat_2")));
     SelectLine(QStringLiteral("Scallion Pancake"));
+    ASSERT_TRUE(WaitFor([&] { return selected(QStringLiteral("Scallion Pancake")) && !selected(QStringLiteral("Wonton Soup")); },
+                        "only the pancake selected"));
     Tap(QStringLiteral("assignSeatButton"));
     ASSERT_TRUE(WaitForItem(QStringLiteral("selectionDialog")));
     TapRowText(QStringLiteral("selectionRow"), QStringLiteral("Seat 2"));

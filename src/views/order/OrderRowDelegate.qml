@@ -27,7 +27,7 @@ Rectangle {
     // A seat header that is not selected sits on the list's own surface, so its text
     // reads in every theme.
     color: isSeat && !row.rowModel.IsSelected ? Theme.colors.ThemeBackgroundColor
-           : row.rowModel.BackgroundColor.a > 0 ? row.rowModel.BackgroundColor : "transparent"
+           : row.rowModel.BackgroundColor && row.rowModel.BackgroundColor.a > 0 ? row.rowModel.BackgroundColor : "transparent"
     Rectangle {
         visible: row.isBreak
         anchors.verticalCenter: parent.verticalCenter
@@ -66,7 +66,7 @@ Rectangle {
                 // On the selected row's primary colour the theme's own text colour reads best.
                 color: row.rowModel.IsSelected ? (row.isSeat ? Theme.colors.OnSecondaryText : Theme.colors.OnPrimaryText)
                        : row.isSeat ? Theme.colors.SecondaryTextColor
-                       : row.rowModel.ForegroundColor.a > 0 ? row.rowModel.ForegroundColor : Theme.colors.PrimaryTextColor
+                       : row.rowModel.ForegroundColor && row.rowModel.ForegroundColor.a > 0 ? row.rowModel.ForegroundColor : Theme.colors.PrimaryTextColor
                 font.pixelSize: row.isSeat ? Theme.fontSmall : Theme.fontBody
                 font.weight: row.isLine || row.isSeat ? Font.DemiBold : Font.Normal
             }
@@ -102,7 +102,7 @@ Rectangle {
         Text {
             visible: text.length > 0
             text: row.rowModel.SentText
-            color: row.rowModel.SentColor.a > 0 ? row.rowModel.SentColor : Theme.colors.SecondaryTextColor
+            color: row.rowModel.SentColor && row.rowModel.SentColor.a > 0 ? row.rowModel.SentColor : Theme.colors.SecondaryTextColor
             font.pixelSize: Theme.fontSmall
         }
     }
