@@ -44,6 +44,13 @@ TEST_F(ToGoRoad, AnOrderWithARequiredModifierIsPaidInCashAndANewOneStarts) {
   const auto paid = StandinOrder(id);
   ASSERT_TRUE(paid);
   EXPECT_EQ(paid->OrderStatus.value_or(""), "paid");
+  // The dialog's rows are laid out in the frames after it shows: wait for them to read right.
+  WaitFor(
+      [&] {
+        return ValueBeside(QStringLiteral("Paid"), QStringLiteral("invoiceClosedDialog")) == tendered &&
+               ValueBeside(QStringLiteral("Change"), QStringLiteral("invoiceClosedDialog")) == Money(paid->ChangeAmount());
+      },
+      "the invoice dialog's figures", 5s);
   EXPECT_EQ(ValueBeside(QStringLiteral("Total"), QStringLiteral("invoiceClosedDialog")), Money(paid->TotalAmount()));
   EXPECT_EQ(ValueBeside(QStringLiteral("Paid"), QStringLiteral("invoiceClosedDialog")), tendered);
   EXPECT_EQ(ValueBeside(QStringLiteral("Change"), QStringLiteral("invoiceClosedDialog")), Money(paid->ChangeAmount()));
