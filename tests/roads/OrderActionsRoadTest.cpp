@@ -172,7 +172,9 @@ class OrderActionsRoad : public Road, public ::testing::WithParamInterface<Actio
                                     "the new price");
     ASSERT_TRUE(after);
     EXPECT_EQ(Money(after->SubtotalAmount()), Money(Decimal(3) + LineOf(*after, Soup)->SubtotalAmount));
-    EXPECT_TRUE(HasText(Row(QStringLiteral("Scallion Pancake")), QStringLiteral("$3.00")));
+    // The server holds it first; the row shows it with the reply's frame.
+    EXPECT_TRUE(WaitFor([&] { return HasText(Row(QStringLiteral("Scallion Pancake")), QStringLiteral("$3.00")); },
+                        "the row's new price"));
   }
 
   void GuestsTaps() {

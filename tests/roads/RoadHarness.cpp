@@ -144,6 +144,7 @@ QQuickItem* InputItemAtExcept(QQuickItem* item, const QPointF& scenePos, const Q
   const QPointF local = item->mapFromScene(scenePos);
   const bool inside = item->contains(local);
   if (item->clip() && !inside) return nullptr;
+  // Children in stacking order: by z, then in their order; the last is on top.
   QList<QQuickItem*> children = item->childItems();
   std::stable_sort(children.begin(), children.end(), [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
   for (auto it = children.rbegin(); it != children.rend(); ++it)
@@ -151,18 +152,7 @@ QQuickItem* InputItemAtExcept(QQuickItem* item, const QPointF& scenePos, const Q
   return inside && AcceptsPointer(item) ? item : nullptr;
 }
 
-QQuickItem* InputItemAt(QQuickItem* item, const QPointF& scenePos) {
-  if (!item || !item->isVisible() || !item->isEnabled()) return nullptr;
-  const QPointF local = item->mapFromScene(scenePos);
-  const bool inside = item->contains(local);
-  if (item->clip() && !inside) return nullptr;
-  // Children in stacking order: by z, then in their order; the last is on top.
-  QList<QQuickItem*> children = item->childItems();
-  std::stable_sort(children.begin(), children.end(), [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
-  for (auto it = children.rbegin(); it != children.rend(); ++it)
-    if (QQuickItem* hit = InputItemAt(*it, scenePos)) return hit;
-  return inside && AcceptsPointer(item) ? item : nullptr;
-}
+QQuickItem* InputItemAt(QQuickItem* item, const QPointF& scenePos) { return InputItemAtExcept(item, scenePos, nullptr); }
 
 bool ShownOnScreen(const QQuickItem* item) {
   if (!item || !item->isVisible() || item->width() <= 0 || item->height() <= 0) return false;
@@ -273,7 +263,7 @@ QQuickItem* Road::Find(const QString& objectName) const {
   return all.isEmpty() ? nullptr : all.first();
 }
 
-QQuickItem* Road::FindText(const QString& text) const {
+QList<QQuickItem*> Road::FindAllText(const QString& text) const {
   QList<QQuickItem*> out;
   Collect(
       Root(),
@@ -282,7 +272,12 @@ QQuickItem* Road::FindText(const QString& text) const {
         return t.isValid() && t.toString() == text && ShownOnScreen(i);
       },
       out);
-  return out.isEmpty() ? nullptr : out.first();
+  return out;
+}
+
+QQuickItem* Road::FindText(const QString& text) const {
+  const auto all = FindAllText(text);
+  return all.isEmpty() ? nullptr : all.first();
 }
 
 QString Road::TextOf(const QString& objectName) const {
@@ -445,15 +440,7 @@ void Road::TapText(const QString& text, std::chrono::milliseconds limit) {
   QString why;
   WaitFor(
       [&] {
-        QList<QQuickItem*> all;
-        Collect(
-            Root(),
-            [&](QQuickItem* i) {
-              const QVariant t = i->property("text");
-              return t.isValid() && t.toString() == text && ShownOnScreen(i);
-            },
-            all);
-        for (QQuickItem* i : all)
+        for (QQuickItem* i : FindAllText(text))
           if (Tappable(i, &why) || KeyboardCovers(i)) return (target = i) != nullptr;
         return false;
       },

@@ -76,6 +76,8 @@ class Road : public ::testing::Test {
   QList<QQuickItem*> FindAllStartingWith(const QString& prefix) const;
   // The first shown item whose text is `text`, or null.
   QQuickItem* FindText(const QString& text) const;
+  // Every shown item whose text is `text`.
+  QList<QQuickItem*> FindAllText(const QString& text) const;
   // The text of the shown item of that objectName ("" when none).
   QString TextOf(const QString& objectName) const;
   // The texts of every shown text item, top to bottom.

@@ -117,22 +117,17 @@ void VelkDialogBase::Close(DiagResult result) {
   Hide();
 }
 
-void VelkDialogBase::Abort() {
-  if (!open_) return;
-  keys_.Detach();
-  open_ = false;
-  Q_EMIT isOpenChanged();
-  Closed();
-  waiter_.Complete(DialogAnswer::Failure());
-}
+void VelkDialogBase::Abort() { Shut(/*aborted=*/true); }
 
-void VelkDialogBase::Hide() {
+void VelkDialogBase::Hide() { Shut(/*aborted=*/false); }
+
+void VelkDialogBase::Shut(bool aborted) {
   if (!open_) return;
   keys_.Detach();
   open_ = false;
   Q_EMIT isOpenChanged();
   Closed();
-  waiter_.Complete(MakeAnswer());
+  waiter_.Complete(aborted ? DialogAnswer::Failure() : MakeAnswer());
 }
 
 void VelkDialogBase::TakeKeys() {

@@ -99,6 +99,9 @@ class VelkDialogBase : public _ViewModelBase {
   void TakeKeys();
 
  private:
+  // Hides the dialog and completes its caller: with the failure answer when aborted.
+  void Shut(bool aborted);
+
   QString name_;
   bool lightDismiss_;
   bool open_ = false;
