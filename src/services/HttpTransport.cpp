@@ -224,6 +224,9 @@ Response Send(const Request& request) {
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.list);
   curl_easy_setopt(h, CURLOPT_TCP_NODELAY, 1L);
+  // No reused connection for a request that must not go twice (see Send's comment): curl
+  // retries only a request that went out on a reused connection.
+  if (request.SingleAttempt || request.Method != Verb::Get) curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
 
   const Limits& limits = request.TimeLimits;
   if (limits.Connect.count() > 0) curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(limits.Connect.count()));
@@ -274,7 +277,7 @@ Response Send(const Request& request) {
   return response;
 }
 
-std::shared_ptr<Client> Client::Create(std::string_view baseAddress, Limits defaults) {
+std::shared_ptr<Client> Client::Create(std::string_view baseAddress, Limits defaults, bool singleAttempt) {
   GlobalInit();
   if (baseAddress.empty() || baseAddress.find('\0') != std::string_view::npos) return nullptr;
   CURLU* u = curl_url();
@@ -296,7 +299,7 @@ std::shared_ptr<Client> Client::Create(std::string_view baseAddress, Limits defa
     if (usable && curl_url_get(u, CURLUPART_URL, &url, 0) == CURLUE_OK && url) {
       std::string base(url);
       if (base.empty() || base.back() != '/') base.push_back('/');
-      client = std::shared_ptr<Client>(new Client(std::move(base), defaults));
+      client = std::shared_ptr<Client>(new Client(std::move(base), defaults, singleAttempt));
     }
     curl_free(scheme);
     curl_free(host);
@@ -313,6 +316,7 @@ Response Client::Send(std::string_view relativeTarget, Request request) const {
   request.Url.reserve(base_.size() + relativeTarget.size());
   request.Url.assign(base_).append(relativeTarget);
   if (IsZero(request.TimeLimits)) request.TimeLimits = defaults_;
+  if (singleAttempt_) request.SingleAttempt = true;
   return http::Send(request);
 }
 

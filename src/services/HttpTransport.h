@@ -48,6 +48,9 @@ struct Request {
   std::optional<std::string> Body;
   std::string ContentType = "application/json; charset=utf-8";
   Limits TimeLimits;
+  // Sent at most once, GET included (every call to a peer that acts on a read, such as a card
+  // terminal). Every verb but GET always is, see `Send`.
+  bool SingleAttempt = false;
 };
 
 struct Response {
@@ -70,6 +73,12 @@ struct Response {
 
 // Sends one request and waits for its reply. Never throws for network or protocol failures;
 // they come back as a Response that is not Completed.
+//
+// A request that changes something (every verb but GET, or `SingleAttempt`) goes out at most
+// once: on a new connection, because curl silently sends a request again on a fresh connection
+// when a kept-alive one turns out closed before any reply, and the first copy may already
+// have been acted on (a card charged, a payment booked). A connection that dies under such a
+// request is an unanswered request for the caller to handle. Reads reuse kept connections.
 Response Send(const Request& request);
 
 // Percent-encoding of RFC 3986: unreserved characters (letters, digits, "-", ".", "_", "~")
@@ -80,7 +89,9 @@ std::string PercentEncode(std::string_view text);
 class Client {
  public:
   // Null when `baseAddress` is not an absolute http or https address with a host.
-  static std::shared_ptr<Client> Create(std::string_view baseAddress, Limits defaults = {});
+  // With `singleAttempt`, every request of the client is sent at most once (`Request::SingleAttempt`).
+  static std::shared_ptr<Client> Create(std::string_view baseAddress, Limits defaults = {},
+                                        bool singleAttempt = false);
 
   const std::string& BaseAddress() const { return base_; }
   const Limits& DefaultLimits() const { return defaults_; }
@@ -90,9 +101,11 @@ class Client {
   Response Send(std::string_view relativeTarget, Request request) const;
 
  private:
-  Client(std::string base, Limits defaults) : base_(std::move(base)), defaults_(defaults) {}
+  Client(std::string base, Limits defaults, bool singleAttempt)
+      : base_(std::move(base)), defaults_(defaults), singleAttempt_(singleAttempt) {}
   std::string base_;  // always ends with "/"
   Limits defaults_;
+  bool singleAttempt_ = false;
 };
 
 // Closes every kept-alive connection that no request is using (for instance when a peer is

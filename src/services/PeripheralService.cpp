@@ -52,12 +52,18 @@ void JobDone() {
   s.jobsIdle.notify_all();
 }
 
+// Every call to the companion service acts on a device (a card charged, a drawer opened, a
+// ticket printed), reads of a card terminal included: none may go twice.
+std::shared_ptr<http::Client> CreateClient(std::string_view address) {
+  return http::Client::Create(address, {}, /*singleAttempt=*/true);
+}
+
 }  // namespace
 
 std::shared_ptr<const http::Client> PeripheralService::Client() {
   auto& s = S();
   std::lock_guard lock(s.mutex);
-  if (!s.client) s.client = http::Client::Create(s.address);
+  if (!s.client) s.client = CreateClient(s.address);
   return s.client;
 }
 
@@ -68,7 +74,7 @@ std::string PeripheralService::Address() {
 }
 
 bool PeripheralService::SetAddress(std::string_view address) {
-  auto client = http::Client::Create(address);
+  auto client = CreateClient(address);
   if (!client) return false;
   auto& s = S();
   std::lock_guard lock(s.mutex);

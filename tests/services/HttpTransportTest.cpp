@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -180,9 +181,50 @@ TEST(HttpTransportRawPeer, RepliesThatCannotBeReadHandOutNoText) {
     EXPECT_FALSE(response.Body.has_value()) << *response.Body;
     EXPECT_EQ(response.BrokeOff(), c.brokeOff) << response.Status << " " << response.Error;
     EXPECT_EQ(response.Unanswered(), !c.brokeOff);
-    EXPECT_GE(peer.Requests(), 1u);
+    EXPECT_EQ(peer.Requests(), 1u) << "a POST that got no reply was sent again";
     http::CloseIdleConnections();
   }
+}
+
+// The peer answers a first request and keeps the connection, then ends it on the next request
+// without a reply. A request that changes something must not reach it twice: curl would send it
+// again on a new connection, and the first copy may already have charged a card.
+TEST(HttpTransportRawPeer, ChangingRequestsAreNeverSentTwiceWhenAKeptConnectionDies) {
+  const struct {
+    http::Verb verb;
+    bool singleAttemptClient;  // as the companion service's client is made
+    bool sentOnce;
+  } cases[] = {
+      {http::Verb::Post, false, true},  {http::Verb::Put, false, true},  {http::Verb::Patch, false, true},
+      {http::Verb::Delete, false, true}, {http::Verb::Get, true, true},  {http::Verb::Post, true, true},
+      {http::Verb::Get, false, false},  // a read may be sent again on a new connection
+  };
+  for (const auto& c : cases) {
+    const std::string verb = http::VerbName(c.verb);
+    SCOPED_TRACE(verb + (c.singleAttemptClient ? " single-attempt client" : ""));
+    http::CloseIdleConnections();
+    test::RawHttpPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", test::RawHttpPeer::DropReused{});
+    const auto client = http::Client::Create(peer.BaseUrl(), {}, c.singleAttemptClient);
+    ASSERT_TRUE(client);
+    http::Request warmUp;
+    warmUp.TimeLimits.Stall = 2s;
+    ASSERT_TRUE(client->Send("api/ready", std::move(warmUp)).IsSuccess());
+
+    http::Request request;
+    request.Method = c.verb;
+    if (c.verb != http::Verb::Get) request.Body = "{\"Amount\":5.15}";
+    request.TimeLimits.Stall = 2s;
+    const auto response = client->Send("api/sale", std::move(request));
+    EXPECT_TRUE(response.IsSuccess()) << response.Error;
+
+    const auto lines = peer.RequestLines();
+    const auto sent = std::count(lines.begin(), lines.end(), verb + " /api/sale");
+    if (c.sentOnce)
+      EXPECT_EQ(sent, 1);
+    else
+      EXPECT_GE(sent, 1);
+  }
+  http::CloseIdleConnections();
 }
 
 TEST_F(HttpTransportTest, UnreachablePeerGivesNoReply) {

@@ -25,8 +25,9 @@ std::size_t ContentLength(std::string_view headers) {
   return std::strtoul(lower.c_str() + at + 17, nullptr, 10);
 }
 
-// Reads one request from `fd`; false when the connection ends first or the peer stops.
-bool ReadRequest(int fd, int wake) {
+// Reads one request from `fd` and its request line into `line`; false when the connection
+// ends first or the peer stops.
+bool ReadRequest(int fd, int wake, std::string& line) {
   std::string in;
   std::size_t need = std::string::npos;
   char buffer[4096];
@@ -34,7 +35,11 @@ bool ReadRequest(int fd, int wake) {
     if (need == std::string::npos) {
       if (const auto end = in.find("\r\n\r\n"); end != std::string::npos) need = end + 4 + ContentLength(in.substr(0, end + 2));
     }
-    if (need != std::string::npos && in.size() >= need) return true;
+    if (need != std::string::npos && in.size() >= need) {
+      line = in.substr(0, in.find("\r\n"));
+      if (const auto http = line.rfind(" HTTP/"); http != std::string::npos) line.resize(http);
+      return true;
+    }
     pollfd fds[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN)) return false;
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
@@ -45,7 +50,9 @@ bool ReadRequest(int fd, int wake) {
 
 }  // namespace
 
-RawHttpPeer::RawHttpPeer(std::string reply) : reply_(std::move(reply)) {
+RawHttpPeer::RawHttpPeer(std::string reply) : RawHttpPeer(std::move(reply), false) {}
+
+RawHttpPeer::RawHttpPeer(std::string reply, bool dropReused) : reply_(std::move(reply)), dropReused_(dropReused) {
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -67,11 +74,42 @@ RawHttpPeer::~RawHttpPeer() {
     (void)!::write(wake_[1], &stop, 1);
     thread_.join();
   }
+  for (auto& t : connections_) t.join();
   for (int fd : {listener_, wake_[0], wake_[1]})
     if (fd >= 0) ::close(fd);
 }
 
 std::string RawHttpPeer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+std::vector<std::string> RawHttpPeer::RequestLines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+bool RawHttpPeer::Read(int fd) {
+  std::string line;
+  if (!ReadRequest(fd, wake_[0], line)) return false;
+  {
+    std::lock_guard lock(mutex_);
+    lines_.push_back(std::move(line));
+  }
+  ++requests_;
+  return true;
+}
+
+void RawHttpPeer::Answer(int fd) {
+  if (Read(fd)) {
+    std::string_view rest(reply_);
+    while (!rest.empty()) {
+      const ssize_t n = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
+      if (n <= 0) break;
+      rest.remove_prefix(std::size_t(n));
+    }
+    if (dropReused_) Read(fd);
+  }
+  ::shutdown(fd, SHUT_RDWR);
+  ::close(fd);
+}
 
 void RawHttpPeer::Serve() {
   for (;;) {
@@ -79,17 +117,13 @@ void RawHttpPeer::Serve() {
     if (::poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN)) return;
     const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
-    if (ReadRequest(fd, wake_[0])) {
-      ++requests_;
-      std::string_view rest(reply_);
-      while (!rest.empty()) {
-        const ssize_t n = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
-        if (n <= 0) break;
-        rest.remove_prefix(std::size_t(n));
-      }
+    if (dropReused_) {
+      // Each connection on its own thread: a request on a new connection must not wait for the
+      // next request of a kept one.
+      connections_.emplace_back([this, fd] { Answer(fd); });
+    } else {
+      Answer(fd);
     }
-    ::shutdown(fd, SHUT_RDWR);
-    ::close(fd);
   }
 }
 
