@@ -72,6 +72,9 @@ class OrderActionsRoad : public Road, public ::testing::WithParamInterface<Actio
     return found;
   }
   void SelectLine(const QString& name) {
+    // The rows as the screen shows them: after a change of the list's layout (ordering by
+    // seat) the list drops the old rows' items in its next frame and shows new ones.
+    WaitForFrame();
     QQuickItem* row = Row(name);
     if (row) TapItem(ChildNamed(row, QStringLiteral("orderRowTap_")), QStringLiteral("row \"%1\"").arg(name));
   }
@@ -241,10 +244,6 @@ class OrderActionsRoad : public Road, public ::testing::WithParamInterface<Actio
   }
 
   void SeatTaps() {
-    // Flaky: now and then the pancake tap after the first Seat tap leaves no line selected, so
-    // the seat prompt never comes. Skipped until the selection after "order by seat" is
-    // understood; the seat-plan and quantity controls have their views tests.
-    GTEST_SKIP() << "the selection after ordering by seat is not settled yet";
     // With no line selected, Seat orders the lines by seat: the guests' seats appear.
     auto selected = [&](const QString& name) {
       QQuickItem* row = Row(name);

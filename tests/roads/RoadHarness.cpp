@@ -1,5 +1,7 @@
 #include "RoadHarness.h"
 
+#include <QPointer>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -404,19 +406,37 @@ void Road::TapItem(QQuickItem* item, const QString& what, std::chrono::milliseco
   QString why;
   // A target under the on-screen keyboard: the user puts the keyboard away first, with its key.
   if (item && !Tappable(item, &why) && KeyboardCovers(item)) HideKeyboard();
+  const QPointer<QQuickItem> target(item);
   const auto end = std::chrono::steady_clock::now() + limit;
-  while (!Tappable(item, &why)) {
-    if (std::chrono::steady_clock::now() > end) {
-      ADD_FAILURE() << "cannot tap " << what.toStdString() << ": " << why.toStdString() << " (screenshot "
-                    << FailureShot("tap " + what.toStdString()) << ")";
-      return;
+  for (;;) {
+    while (!Tappable(target, &why)) {
+      if (std::chrono::steady_clock::now() > end) {
+        ADD_FAILURE() << "cannot tap " << what.toStdString() << ": " << why.toStdString() << " (screenshot "
+                      << FailureShot("tap " + what.toStdString()) << ")";
+        return;
+      }
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // A user taps what the screen shows: items that a model change moved take their places
+    // in the next frame's layout, so the tap goes where that frame painted the target.
+    WaitForFrame();
+    if (Tappable(target, &why)) break;
   }
-  const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+  const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
   QTest::mousePress(window_, Qt::LeftButton, Qt::NoModifier, centre);
   QTest::mouseRelease(window_, Qt::LeftButton, Qt::NoModifier, centre, 20);
   Settle();
+}
+
+void Road::WaitForFrame(std::chrono::milliseconds limit) {
+  bool swapped = false;
+  const auto connection = QObject::connect(window_, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
+  window_->update();
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!swapped && std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QObject::disconnect(connection);
+  // Items that the frame's layout released (rows of a rebuilt list) go now, not at some later turn.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void Road::Tap(const QString& objectName, std::chrono::milliseconds limit) {

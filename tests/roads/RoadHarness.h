@@ -117,6 +117,8 @@ class Road : public ::testing::Test {
   bool WaitForItem(const QString& objectName, std::chrono::milliseconds limit = 10s);
   // Processes the events that are due, once.
   static void Settle();
+  // Returns once the window painted a frame after now (or the limit passed).
+  void WaitForFrame(std::chrono::milliseconds limit = 1s);
 
   // ---- Pictures.
   // Saves the window as <name>.png (and the other theme as <name>-dark/-light.png) when
