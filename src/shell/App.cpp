@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <QCoroSignal>
+#include <QCoroTask>
 
 #include <atomic>
 
@@ -16,6 +16,7 @@
 #include "model/Globals.h"
 #include "model/InstallationSettings.h"
 #include "model/LoggingService.h"
+#include "model/core/OwnedWait.h"
 #include "picture/QtImageCodec.h"
 #include "services/Bridge.h"
 #include "services/CommunicationOrder.h"
@@ -79,10 +80,22 @@ App* appInstance = nullptr;
 // The busy overlay has settled once the window presented a frame with it (or without it), at
 // most after the settle time: the page's work then starts behind an overlay the user already
 // sees, without a fixed pause on every tap.
+//
+// One timer ends the wait: at the time limit, or at once when the next frame is presented (the
+// frame may come from the render thread; the timer restarts in its own). The coroutine resumes
+// from the timer's signal and touches nothing of the wait afterwards (a signal wait with a time
+// limit of the coroutine library used its freed timer after such a resumption).
 QCoro::Task<> SettleOnNextFrame(QPointer<QQuickWindow> window, std::chrono::milliseconds most) {
   if (!window) co_return;
-  window->update();
-  co_await qCoro(window.data(), &QQuickWindow::frameSwapped, most);
+  QTimer limit;
+  limit.setSingleShot(true);
+  const auto frame = QObject::connect(window.data(), &QQuickWindow::frameSwapped, &limit, [&limit] { limit.start(0); });
+  SignalOrOwnerEnd wait(window.data(), &limit, &QTimer::timeout, [&limit, &window, most] {
+    limit.start(most);
+    window->update();
+  });
+  co_await wait;
+  QObject::disconnect(frame);
 }
 
 int& BeforeApplication(int& argc) {
