@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "data/BranchData.h"
+#include "data/Images.h"
 #include "model/Globals.h"
 #include "model/OrderStrings.h"
 #include "shell/ThemeManager.h"
@@ -39,12 +40,19 @@ std::vector<std::pair<QByteArray, RecordListModel<MenuCategoryEntity>::Getter>> 
           {"ShowIcons", [](const E& e) { return QVariant(e.ShowIcons()); }}};
 }
 
+QString TilePicture(const OptString& handle) {
+  if (!handle || handle->empty()) return {};
+  if (*handle == BranchImages::PlaceholderImage) return QStringLiteral("qrc:/images/dummy.png");
+  return Q(*handle);
+}
+
 std::vector<std::pair<QByteArray, RecordListModel<MenuBookItemEntity>::Getter>> ItemTileRoles() {
   using E = MenuBookItemEntity;
   return {{"ItemID", [](const E& e) { return QVariant(e.ItemID); }},
           {"Name", [](const E& e) { return QVariant(Q(e.Name())); }},
           {"Color", [](const E& e) { return QVariant(ToQColor(e.Color)); }},
-          {"Image", [](const E& e) { return QVariant(Q(e.Image)); }},
+          // The cached picture's address; the cache's placeholder as the packaged picture.
+          {"Image", [](const E& e) { return QVariant(TilePicture(e.Image)); }},
           {"ShortName", [](const E& e) { return QVariant(Q(e.ShortName)); }},
           {"PriceString", [](const E& e) { return QVariant(Q(e.PriceString)); }},
           {"IsCombo", [](const E& e) { return QVariant(e.IsCombo); }},
@@ -285,6 +293,7 @@ void OrderViewModel::UpdateVisibleActions() {
   Q_EMIT CanTransferDishChanged();
   Q_EMIT CanSeatChanged();
   Q_EMIT CanSpecialRequestChanged();
+  Q_EMIT CanScheduleChanged();
 }
 
 void OrderViewModel::UpdateSeatSideBar() {

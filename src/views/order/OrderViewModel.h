@@ -52,7 +52,8 @@ class OrderViewModel : public _ViewModelBase {
   Q_PROPERTY(bool CanMarkDishTogo READ IsDineinOrder NOTIFY CanMarkDishTogoChanged)
   Q_PROPERTY(bool CanTransferDish READ IsDineinOrder NOTIFY CanTransferDishChanged)
   Q_PROPERTY(bool CanSeat READ CanSeat NOTIFY CanSeatChanged)
-  Q_PROPERTY(bool CanSchedule READ CanSchedule CONSTANT)
+  // Read from the published reference data: a reload can change it.
+  Q_PROPERTY(bool CanSchedule READ CanSchedule NOTIFY CanScheduleChanged)
   Q_PROPERTY(bool CanSpecialRequest READ CanSpecialRequest NOTIFY CanSpecialRequestChanged)
   Q_PROPERTY(QString NotSelectionMode READ NotSelectionMode NOTIFY NotSelectionModeChanged)
   Q_PROPERTY(QString SendMode READ SendMode NOTIFY SendModeChanged)
@@ -189,6 +190,7 @@ class OrderViewModel : public _ViewModelBase {
   void CanMarkDishTogoChanged();
   void CanTransferDishChanged();
   void CanSeatChanged();
+  void CanScheduleChanged();
   void CanSpecialRequestChanged();
   void NotSelectionModeChanged();
   void SendModeChanged();
