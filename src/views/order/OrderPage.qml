@@ -262,7 +262,8 @@ Rectangle {
                 clip: true
                 readonly property int columns: Math.max(3, Math.floor(width / 150))
                 cellWidth: Math.floor(width / columns)
-                cellHeight: 96
+                // Room for the picture above the name, the price below it.
+                cellHeight: page.vm.ShowMenuImages ? 128 : 96
                 model: page.vm.MenuItemList
                 delegate: Item {
                     width: itemGrid.cellWidth

@@ -11,6 +11,7 @@
 #include "data/BranchData.h"
 #include "data/Images.h"
 #include "model/Globals.h"
+#include "model/TerminalSetting.h"
 #include "model/OrderStrings.h"
 #include "shell/ThemeManager.h"
 #include "shell/core/OrderManager.h"
@@ -215,6 +216,11 @@ bool OrderViewModel::CanSchedule() const {
   return display && display->DelaySend;
 }
 
+bool OrderViewModel::ShowMenuImages() const {
+  const auto settings = Globals::TerminalSettings();
+  return settings ? settings->ShowMenuImages : TerminalSetting().ShowMenuImages;
+}
+
 bool OrderViewModel::HasSpecialRequests() const {
   const auto data = BranchData::Current();
   if (specialRequestsOf_.lock() != data) {
@@ -294,6 +300,7 @@ void OrderViewModel::UpdateVisibleActions() {
   Q_EMIT CanSeatChanged();
   Q_EMIT CanSpecialRequestChanged();
   Q_EMIT CanScheduleChanged();
+  Q_EMIT ShowMenuImagesChanged();
 }
 
 void OrderViewModel::UpdateSeatSideBar() {

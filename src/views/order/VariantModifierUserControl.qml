@@ -106,13 +106,40 @@ Rectangle {
                             required property int index
                             width: miniBlock.width
                             height: Math.max(miniCaption.height, Theme.touch)
-                            GroupCaption {
+                            // The caption above its choice rule, in one column for every group so
+                            // the buttons start at one edge.
+                            Row {
                                 id: miniCaption
                                 anchors.left: parent.left
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: Math.min(implicitWidth, 200)
-                                clip: true
-                                groupModel: miniGroup.model
+                                width: 220
+                                spacing: Theme.grid
+                                Rectangle {
+                                    width: 4
+                                    height: miniTexts.height
+                                    radius: 2
+                                    color: miniGroup.model.ColorBrush.a > 0 ? miniGroup.model.ColorBrush : Theme.colors.ThemeColorPrimary
+                                }
+                                Column {
+                                    id: miniTexts
+                                    width: parent.width - 4 - Theme.grid
+                                    Text {
+                                        width: parent.width
+                                        elide: Text.ElideRight
+                                        text: miniGroup.model.Name
+                                        color: Theme.colors.PrimaryTextColor
+                                        font.pixelSize: Theme.fontBody
+                                        font.weight: Font.DemiBold
+                                    }
+                                    Text {
+                                        width: parent.width
+                                        visible: text.length > 0
+                                        elide: Text.ElideRight
+                                        text: miniGroup.model.Requirements
+                                        color: miniGroup.model.RequirementsWarning ? Theme.colors.AlertText : Theme.colors.SecondaryTextColor
+                                        font.pixelSize: Theme.fontSmall
+                                    }
+                                }
                             }
                             ListView {
                                 anchors.left: miniCaption.right
