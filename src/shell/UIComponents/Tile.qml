@@ -55,7 +55,8 @@ T.Button {
                 height: visible ? 40 : 0
                 sourceSize.height: 80
                 fillMode: Image.PreserveAspectFit
-                asynchronous: true
+                // A cached file of a few kilobytes: drawn with the tile, not a frame later.
+                asynchronous: false
             }
             IconText {
                 anchors.horizontalCenter: parent.horizontalCenter
