@@ -13,6 +13,7 @@
 #include "OrderPageFixture.h"
 #include "PaymentSupport.h"
 #include "ViewsHarness.h"
+#include "model/utils/DecimalUtil.h"
 #include "shell/core/StateManager.h"
 #include "views/payment/InvoiceClosed.h"
 
@@ -200,11 +201,15 @@ TEST_F(OrderFiguresAccessibility, TheOrderTotalsReadWithTheirLabels) {
   ASSERT_TRUE(total);
   ASSERT_TRUE(test::SpinUntil([&] { return !total->property("text").toString().isEmpty(); }));
   const auto tr = [](const char* key) { return QString::fromStdString(Globals::GetTranslatedString(key)); };
-  const QVariantMap totals = shown->property("totals").toMap();
+  QString subtotal, tax;
+  for (const auto& r : shown->figures()->Rows()) {
+    if (r.Kind == FigureKind::Subtotal) subtotal = QString::fromStdString(DecimalUtil::ToMoney(r.Amount));
+    if (r.Kind == FigureKind::Tax) tax = QString::fromStdString(DecimalUtil::ToMoney(r.Amount));
+  }
   const QStringList texts = StaticTexts(shown_->Window());
   for (const QString& expected : {tr("OrderTotalText/Text") + " " + total->property("text").toString(),
-                                  tr("OrderSubtotalText/Text") + " " + totals.value("subtotal").toString(),
-                                  tr("OrderTaxText/Text") + " " + totals.value("tax").toString()})
+                                  tr("OrderSubtotalText/Text") + " " + subtotal,
+                                  tr("OrderTaxText/Text") + " " + tax})
     EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << " not in " << texts.join(" | ").toStdString();
 }
 

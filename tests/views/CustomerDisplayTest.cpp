@@ -12,6 +12,7 @@
 #include "data/Images.h"
 #include "model/Globals.h"
 #include "model/TerminalSetting.h"
+#include "model/utils/DecimalUtil.h"
 #include "services/CommunicationOrder.h"
 #include "shell/PageRegistry.h"
 #include "shell/ThemeManager.h"
@@ -111,15 +112,34 @@ TEST_F(CustomerDisplayTest, TheClosingPanelShowsWhileTheOrderIsPaid) {
   EXPECT_TRUE(vm.IsOrderClosed());
   const std::string cash = vm.PaymentType();
   EXPECT_EQ(cash, Globals::GetPaymentTypeName(std::string("cash")).value_or(""));
-  EXPECT_FALSE(vm.Totals().value("total").toString().isEmpty());
+  EXPECT_EQ(vm.Figures()->TotalText(), QString::fromStdString(DecimalUtil::ToMoney(paid->TotalAmount())));
   EXPECT_EQ(announced, 2);
 
   // Cleared after payment: the panel goes, the summary stays, the totals read from no order.
   OrderManager::SetCurrentOrder(nullptr);
   EXPECT_FALSE(vm.IsOrderClosed());
   EXPECT_EQ(vm.PaymentType(), cash);
-  EXPECT_TRUE(vm.Totals().isEmpty());
+  EXPECT_EQ(vm.Figures()->rowCount(), 0);
   EXPECT_EQ(announced, 3);
+}
+
+TEST_F(CustomerDisplayTest, TheClosingPanelNamesChangeOnlyWhenThereIsSome) {
+  CFDViewModel vm(nullptr);
+  const struct {
+    const char* name;
+    const char* over;  // paid beyond the balance
+    const char* change;
+  } cases[] = {{"paid exactly", "0", ""}, {"paid over", "5.00", "$5.00"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LockedOrder();
+    const auto paid = CO::PayCash(OrderManager::CurrentOrder()->BalanceAmount + Decimal::Parse(c.over));
+    ASSERT_TRUE(paid);
+    OrderManager::SetCurrentOrder(paid);
+    EXPECT_TRUE(vm.IsOrderClosed());
+    EXPECT_EQ(vm.ChangeText(), QString::fromLatin1(c.change));
+    OrderManager::SetCurrentOrder(nullptr);
+  }
 }
 
 TEST_F(CustomerDisplayTest, TheSlideshowTakesCachedPicturesOnlyAndNeverDownloads) {
@@ -168,6 +188,9 @@ TEST_F(CustomerDisplayTest, LogoAndSlideshowPeriodFollowTheBranch) {
       // No period: the first picture stays.
       {"no period", 0, 0, CustomerFacingDisplay::ProductLogo, 0},
       {"negative period", 0, -5, CustomerFacingDisplay::ProductLogo, 0},
+      // Longer than a timer counts in milliseconds: the longest it can, never a wrapped number.
+      {"a period of years", 0, 2147483647, CustomerFacingDisplay::ProductLogo, 2147483647},
+      {"just past what a timer counts", 0, 2147484, CustomerFacingDisplay::ProductLogo, 2147483647},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -15,6 +15,7 @@
 #include "model/TelemetryService.h"
 #include "model/Globals.h"
 #include "model/TerminalSetting.h"
+#include "model/utils/DecimalUtil.h"
 #include "services/CommunicationCloud.h"
 #include "services/CommunicationOrder.h"
 #include "services/PeripheralService.h"
@@ -948,6 +949,87 @@ TEST_F(FloorPlanScreens, TheTablePartyAndOrderDialogs) {
     (void)chosen;
   };
   Shot(host, VelkOrderPreviewDialog::Name, preview(), "order-preview");
+}
+
+}  // namespace
+}  // namespace velk
+
+namespace velk {
+namespace {
+
+// The order preview of a delivery order with every charge: each figure on its own row with the
+// amount the order server holds, the customer's address, the combined tables and the note.
+TEST_F(FloorPlanScreens, TheOrderPreviewShowsEveryFigureOfAFullOrder) {
+  const std::string order = Seat("B1", 2, "Alex");
+  standins::OrderCharges charges;
+  charges.Type = "delivery";
+  charges.CustomerName = "Dana Reyes";
+  charges.CustomerAddress = "12 Harbor Rd";
+  charges.Note = "Ring at the side door";
+  charges.DeliveryFee = 450;
+  charges.Tips = 500;
+  charges.Gratuity = 400;
+  charges.ServiceCharge = 300;
+  charges.Deposit = 1500;
+  charges.ExtraTaxes = {{"City Tax", 150, 0}};
+  Server().SetCharges(order, charges);
+  Server().AddPayment(order, "cash", 1000);
+  DialogHost* host = Layer();
+  ASSERT_TRUE(host);
+  ASSERT_TRUE(CO::LockOrder(order));
+  const auto held = OrderManager::CurrentOrder();
+  ASSERT_TRUE(held);
+  auto preview = []() -> QCoro::Task<> {
+    const PermissionType chosen = co_await VelkOrderPreviewDialog::ShowOrderAsync(true);
+    (void)chosen;
+  };
+  auto task = preview();
+  VelkDialogBase* dialog = host->Find(VelkOrderPreviewDialog::Name);
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(test::SpinUntil([&] { return dialog->isOpen(); }));
+  test::Spin(std::chrono::milliseconds(50));
+
+  const auto money = [](const Decimal& d) { return QString::fromStdString(DecimalUtil::ToMoney(d)); };
+  // The amounts shown under each figure's name, in the order shown.
+  const auto amounts = [&](const char* kind) {
+    QStringList texts;
+    for (QQuickItem* item : layer_->FindAll(QStringLiteral("figureAmount_") + QString::fromLatin1(kind)))
+      if (item->isVisible()) texts << item->property("text").toString();
+    return texts;
+  };
+  ASSERT_EQ(held->TaxList.size(), 2u);
+  const struct {
+    const char* kind;
+    QStringList shown;
+  } rows[] = {
+      {"subtotal", {money(held->SubtotalAmount())}},
+      {"tax", {money(held->TaxList[0]->Amount), money(held->TaxList[1]->Amount)}},
+      {"serviceCharge", {"$3.00"}},
+      {"gratuity", {"$4.00"}},
+      {"tips", {"$5.00"}},
+      {"deliveryFee", {"$4.50"}},
+      {"total", {money(held->TotalAmount())}},
+      {"deposit", {"$15.00"}},
+      {"payment", {"$10.00"}},
+      {"balance", {money(held->TotalAmount() - Decimal::Parse("10.00"))}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.kind);
+    EXPECT_EQ(amounts(r.kind), r.shown);
+  }
+  QString header;
+  for (QQuickItem* item : layer_->FindAll("orderPreviewHeaderText"))
+    if (item->isVisible()) header = item->property("text").toString();
+  EXPECT_TRUE(header.contains("12 Harbor Rd")) << header.toStdString();
+  EXPECT_TRUE(header.contains("Guests 2")) << header.toStdString();
+  bool note = false;
+  for (QQuickItem* item : layer_->FindAll("orderPreviewNoteText"))
+    note = note || (item->isVisible() && item->property("text").toString() == "Ring at the side door");
+  EXPECT_TRUE(note);
+  layer_->Screenshot("order-preview-full");
+  dialog->dismiss();
+  if (dialog->isOpen()) QMetaObject::invokeMethod(dialog, "close");
+  QCoro::waitFor(std::move(task));
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <atomic>
 #include <functional>
@@ -17,6 +20,7 @@
 #include "ViewsHarness.h"
 #include "data/BranchData.h"
 #include "model/Globals.h"
+#include "model/TerminalSetting.h"
 #include "services/CommunicationOrder.h"
 #include "services/UDPEventManager.h"
 #include "shell/PageLife.h"
@@ -132,7 +136,18 @@ TEST_F(OrderPageTest, LanUpdateFromAnotherThreadRefetchesOrGoesHome) {
   EXPECT_EQ(Busy, std::vector<bool>{false});
 }
 
+// What the panel shows: the header's texts, and each figure by its kind (a named row by kind and
+// name), against what the order itself gives.
+QVariantMap PanelTexts(QVariantMap texts, const std::vector<OrderFigure>& rows) {
+  for (const auto& r : rows)
+    texts[QString::fromLatin1(FigureKindName(r.Kind)) + (r.Name.empty() ? "" : ":" + QString::fromStdString(r.Name))] =
+        QString::fromStdString(r.Amount.ToString());
+  return texts;
+}
+
 TEST_F(OrderPageTest, ThePanelFollowsEveryReplyForTheSameOrder) {
+  const auto Panel = [&] { return PanelTexts(page->header(), page->figures()->Rows()); };
+  const auto Expected = [](const Order& o) { return PanelTexts(OrderHeaderMap(&o), OrderFigures(o, FigureSet::OrderPage)); };
   StateManager::SetStaff(BranchData::GetStaff(ManagerID));
   Open();
   const auto tables = CO::GetTables();
@@ -159,7 +174,7 @@ TEST_F(OrderPageTest, ThePanelFollowsEveryReplyForTheSameOrder) {
          Tree().DeselectAll();
          return vm->ApplyDiscount(std::string("Staff meal"), true, Decimal::Parse("0.10"));
        },
-       "adjustments"},
+       "discount:Staff meal"},
       {"the customer",
        [&] {
          auto reply = CO::SetCustomer(std::nullopt, std::string("Cy Dee"), std::string("503-555-0199"), std::string());
@@ -170,12 +185,12 @@ TEST_F(OrderPageTest, ThePanelFollowsEveryReplyForTheSameOrder) {
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.name);
-    const QVariant before = page->totals().value(QString::fromLatin1(s.figure));
+    const QVariant before = Panel().value(QString::fromLatin1(s.figure));
     ASSERT_TRUE(s.step());
     const auto order = OrderManager::CurrentOrder();
     ASSERT_TRUE(order);
-    EXPECT_NE(page->totals().value(QString::fromLatin1(s.figure)), before);
-    EXPECT_EQ(page->totals(), OrderTotalsMap(order.get()));
+    EXPECT_NE(Panel().value(QString::fromLatin1(s.figure)), before);
+    EXPECT_EQ(Panel(), Expected(*order));
     EXPECT_EQ(vm->ItemCount(), order->ItemCount());
     EXPECT_EQ(vm->OrderTypeName(), QString::fromStdString(Globals::GetOrderTypeName(order->OrderType, order->TableName)));
   }
@@ -803,6 +818,96 @@ TEST_F(OrderPageScreens, TappingATileAndTheButtonsReachesTheHandlers) {
   ScopedPresenter presenter;
   shown_->Tap(shown_->Find("holdButton"));
   EXPECT_TRUE(test::SpinUntil([&] { return !presenter->Requests.empty(); }));
+}
+
+// The variants and modifiers panel in the layout the selected line's item asks for: a line per
+// group below the menu grid, or the groups as cards over the whole menu area.
+TEST_F(OrderPageScreens, TheModifierPanelTakesTheLayoutTheItemAsksFor) {
+  const struct {
+    const char* name;
+    int item;
+    bool fullScreen;
+    const char* screen;
+  } cases[] = {
+      {"a compact item", BeefNoodles, false, "order-modifiers-mini"},
+      {"an item that asks for the whole area", 1203, true, "order-modifiers-multi"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = Server().CreateOrder(PosID, "stay");
+    ASSERT_TRUE(CO::LockOrder(id));
+    OrderPage* shown = Show();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(test::SpinUntil([&] { return shown_->Find("menuItemGrid") != nullptr; }));
+    Add(c.item);
+    ASSERT_TRUE(test::SpinUntil([&] { return vm->ShowVariantModifiers(); }));
+    EXPECT_EQ(vm->FullScreenModifier(), c.fullScreen);
+    QQuickItem *mini = nullptr, *multi = nullptr, *panel = nullptr, *grid = nullptr;
+    ASSERT_TRUE(test::SpinUntil([&] {
+      mini = shown_->Find("modifierMiniView");
+      multi = shown_->Find("modifierMultiView");
+      panel = shown_->Find("variantModifierPanel");
+      grid = shown_->Find("menuItemGrid");
+      return mini && multi && panel && grid && panel->isVisible();
+    }));
+    test::Spin(std::chrono::milliseconds(50));
+    EXPECT_EQ(mini->isVisible(), !c.fullScreen);
+    EXPECT_EQ(multi->isVisible(), c.fullScreen);
+    // The shown layout has the buttons; the full-screen one covers the menu grid.
+    QQuickItem* layout = c.fullScreen ? multi : mini;
+    int buttons = 0;
+    for (QQuickItem* b : shown_->FindAll("Requests_0_0") + shown_->FindAll("Sides_0_0") + shown_->FindAll("Variants_0_0"))
+      if (b->isVisible() && layout->isAncestorOf(b)) ++buttons;
+    EXPECT_GE(buttons, 1);
+    const QRectF panelRect = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+    const QRectF gridRect = grid->mapRectToScene(QRectF(0, 0, grid->width(), grid->height()));
+    if (c.fullScreen)
+      EXPECT_GE(panelRect.height(), gridRect.height());
+    else
+      EXPECT_GE(panelRect.top() + 1, gridRect.bottom()) << "the compact panel sits below the grid";
+    shown_->Screenshot(c.screen);
+    shown_.reset();
+    PageRegistry::SetLeaveHandler(nullptr);
+    OrderManager::ResetForTests();
+  }
+}
+
+// Menu tiles draw their item's cached picture while the terminal shows menu images.
+TEST_F(OrderPageScreens, MenuTilesDrawTheCachedPictureWhenImagesAreShown) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = folder.filePath("pancake.png");
+  QImage picture(16, 16, QImage::Format_RGB32);
+  picture.fill(Qt::darkYellow);
+  ASSERT_TRUE(picture.save(file));
+  BranchData::GetMenuItem(Plain)->DisplayImage = QUrl::fromLocalFile(file).toString().toStdString();
+  const auto before = Globals::TerminalSettings();
+  for (const bool show : {true, false}) {
+    SCOPED_TRACE(show ? "images shown" : "images not shown");
+    auto settings = before ? std::make_shared<TerminalSetting>(*before) : std::make_shared<TerminalSetting>();
+    settings->ShowMenuImages = show;
+    Globals::SetTerminalSettings(settings);
+    OrderViewModel::ResetForTests();
+    const std::string id = Server().CreateOrder(PosID, "stay");
+    ASSERT_TRUE(CO::LockOrder(id));
+    ASSERT_TRUE(Show());
+    QQuickItem* tile = nullptr;
+    ASSERT_TRUE(test::SpinUntil([&] { return (tile = shown_->Find("menuItemTile_" + QString::number(Plain))) != nullptr; }));
+    QQuickItem* image = nullptr;
+    for (QQuickItem* i : shown_->FindAll("tileImage"))
+      if (tile->isAncestorOf(i)) image = i;
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->isVisible(), show);
+    if (show) {
+      EXPECT_EQ(image->property("source").toUrl(), QUrl::fromLocalFile(file));
+      EXPECT_TRUE(test::SpinUntil([&] { return image->property("status").toInt() == 1; }));  // Image.Ready
+    }
+    shown_.reset();
+    PageRegistry::SetLeaveHandler(nullptr);
+    OrderManager::ResetForTests();
+  }
+  Globals::SetTerminalSettings(before);
+  BranchData::GetMenuItem(Plain)->DisplayImage.reset();
 }
 
 // A prompt open when the page is left: the dialog layer closes it, the handler stops there, and

@@ -293,8 +293,14 @@ TEST_F(OrderViewModelTest, FlagsFollowTheOrderAndTheBranch) {
   // Special requests are looked at again after every load of the reference data.
   auto branch = Branch();
   branch["SpecialRequestPrefixes"] = nlohmann::json::array();
+  // So is delay send, announced when the page comes back.
+  branch["PosDisplaySetting"]["DelaySend"] = false;
   ASSERT_TRUE(BranchData::Load(branch.dump()).Ok);
   EXPECT_FALSE(vm->CanSpecialRequest());
+  QSignalSpy schedule(vm, &OrderViewModel::CanScheduleChanged);
+  vm->Reset(false);
+  EXPECT_FALSE(vm->CanSchedule());
+  EXPECT_GE(schedule.count(), 1);
   QSignalSpy modes(vm, &OrderViewModel::SendModeChanged);
   EXPECT_EQ(vm->SendMode().toStdString(), "Send all");
   vm->ChangeSelectionMode();

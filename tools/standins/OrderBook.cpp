@@ -403,10 +403,16 @@ void OrderBook::Recompute(Order& o) const {
     o.Surcharge += s.Amount;
   }
   // Tax on the whole order (lines' taxes are shown per line and may differ by rounding).
-  o.Tax = o.TaxExempt ? 0 : ApplyRate(base + o.Surcharge, catalog_.TaxRate(), BranchCatalog::TaxRatePer);
+  o.BranchTax = o.TaxExempt ? 0 : ApplyRate(base + o.Surcharge, catalog_.TaxRate(), BranchCatalog::TaxRatePer);
+  o.Tax = o.BranchTax;
+  for (auto& t : o.ExtraTaxes) {
+    t.Amount = o.TaxExempt ? 0 : ApplyRate(base + o.Surcharge, t.Rate);
+    o.Tax += t.Amount;
+  }
   // The card surcharges of card payments, untaxed.
   for (const auto& p : o.Payments) o.Surcharge += p.CardSurcharge;
-  o.Total = std::max<Cents>(0, base + o.Surcharge + o.Tax + o.DeliveryFee + o.Tips - o.CashDiscount);
+  o.Total = std::max<Cents>(0, base + o.Surcharge + o.Tax + o.ServiceCharge + o.Gratuity + o.DeliveryFee + o.Tips -
+                                   o.CashDiscount);
   o.Paid = 0;
   for (const auto& p : o.Payments) o.Paid += p.Paid;
   o.Balance = std::max<Cents>(0, o.Total - o.Paid);
@@ -550,6 +556,8 @@ Json OrderBook::ToJson(const Order& o) const {
   j["TipsAmount"] = MoneyJson(o.Tips);
   j["TotalTaxAmount"] = MoneyJson(o.Tax);
   j["DepositAmount"] = MoneyJson(o.Deposit);
+  j["ServiceChargeAmount"] = MoneyJson(o.ServiceCharge);
+  j["GratutityAmount"] = MoneyJson(o.Gratuity);
   j["PromotionList"] = Json::array();
   Json discounts = Json::array();
   for (const auto& d : o.Discounts) discounts.push_back({{"Name", Text(d.Name)}, {"Amount", MoneyJson(d.Amount)}});
@@ -570,7 +578,9 @@ Json OrderBook::ToJson(const Order& o) const {
   j["SurchargeList"] = std::move(surcharges);
   Json taxes = Json::array();
   if (catalog_.TaxRate() > 0)
-    taxes.push_back({{"Name", "Tax"}, {"Amount", MoneyJson(o.Tax)}, {"InclusiveTax", false}});
+    taxes.push_back({{"Name", "Tax"}, {"Amount", MoneyJson(o.BranchTax)}, {"InclusiveTax", false}});
+  for (const auto& t : o.ExtraTaxes)
+    taxes.push_back({{"Name", t.Name}, {"Amount", MoneyJson(t.Amount)}, {"InclusiveTax", false}});
   j["TaxList"] = std::move(taxes);
   j["SequenceNumber"] = o.Sequence;
   j["VoidReason"] = Text(o.VoidReason);

@@ -112,6 +112,14 @@ struct Payment {
   Cents CardSurcharge = 0;
 };
 
+// A tax the branch charges beside its own rate (a city tax...): a rate in basis points of the
+// taxed amount, and what it came to.
+struct ExtraTax {
+  std::string Name;
+  int64_t Rate = 0;
+  Cents Amount = 0;
+};
+
 struct Order {
   std::string ID;
   int Sequence = 0;
@@ -136,6 +144,10 @@ struct Order {
   Cents DeliveryFee = 0;
   Cents Tips = 0;
   Cents Deposit = 0;
+  // Added to the total after tax; set up by tests and the demo.
+  Cents ServiceCharge = 0;
+  Cents Gratuity = 0;
+  std::vector<ExtraTax> ExtraTaxes;
   // Taken off the total (after tax) with the first cash payment, where the branch gives one.
   Cents CashDiscount = 0;
   bool TaxExempt = false;
@@ -151,7 +163,9 @@ struct Order {
   std::vector<Payment> Payments;
 
   // Computed by Recompute.
-  Cents Subtotal = 0, LineDiscounts = 0, OrderDiscount = 0, Surcharge = 0, Tax = 0, Total = 0, Paid = 0, Balance = 0;
+  // Tax is every tax together; BranchTax the branch's own rate's share of it.
+  Cents Subtotal = 0, LineDiscounts = 0, OrderDiscount = 0, Surcharge = 0, Tax = 0, BranchTax = 0, Total = 0, Paid = 0,
+        Balance = 0;
 };
 
 // An order of an online ordering or delivery platform, as the demo and tests add them.

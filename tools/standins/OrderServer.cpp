@@ -575,6 +575,24 @@ void OrderServer::AddPayment(const std::string& orderID, const std::string& paym
   book_.Recompute(o);
 }
 
+void OrderServer::SetCharges(const std::string& orderID, const OrderCharges& c) {
+  std::lock_guard lock(mutex_);
+  Order& o = book_.Get(orderID);
+  if (c.Type) o.Type = c.Type;
+  if (c.CustomerName) o.CustomerName = c.CustomerName;
+  if (c.CustomerPhone) o.CustomerPhone = c.CustomerPhone;
+  if (c.CustomerAddress) o.CustomerAddress = c.CustomerAddress;
+  if (c.Note) o.Note = c.Note;
+  o.DeliveryFee = c.DeliveryFee;
+  o.Tips = c.Tips;
+  o.Gratuity = c.Gratuity;
+  o.ServiceCharge = c.ServiceCharge;
+  o.Deposit = c.Deposit;
+  o.ExtraTaxes = c.ExtraTaxes;
+  o.LastModified = book_.Now();
+  book_.Recompute(o);
+}
+
 void OrderServer::SetStoredValue(const std::string& paymentType, const std::string& id, Cents balance) {
   std::lock_guard lock(mutex_);
   office_.StoredValue[{paymentType, id}] = balance;

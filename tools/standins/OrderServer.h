@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "standins/BranchCatalog.h"
 #include "standins/OrderBook.h"
@@ -16,6 +17,14 @@
 #include "standins/StandinServer.h"
 
 namespace velk::standins {
+
+// What a test sets on an order before a road starts: its type and customer, its note, and the
+// charges beside its lines (the second tax at a rate in basis points of the taxed amount).
+struct OrderCharges {
+  OptText Type, CustomerName, CustomerPhone, CustomerAddress, Note;
+  Cents DeliveryFee = 0, Tips = 0, Gratuity = 0, ServiceCharge = 0, Deposit = 0;
+  std::vector<ExtraTax> ExtraTaxes;
+};
 
 class OrderServer : public StandinServer {
  public:
@@ -42,6 +51,8 @@ class OrderServer : public StandinServer {
   std::string AddLine(const std::string& orderID, int menuItemID, int quantity = 1);
   // Names a seat of an order (seats have no name otherwise).
   void SetSeatName(const std::string& orderID, int seat, const std::string& name);
+  // Sets an order's type, customer, note and charges; the order is computed again.
+  void SetCharges(const std::string& orderID, const OrderCharges& charges);
   // Records a payment on an order.
   void AddPayment(const std::string& orderID, const std::string& paymentType, Cents amount);
   // The board's orders: adds one (from then on the board holds only the orders tests add), moves

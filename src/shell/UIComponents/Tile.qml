@@ -9,6 +9,8 @@ T.Button {
     property color fillColor: Theme.colors.ThemeColorPrimary
     property color textColor: Theme.colors.OnPrimaryText
     property string badge
+    // A picture above the label in place of the glyph (a menu item's cached image).
+    property url image
 
     implicitWidth: 160
     implicitHeight: 128
@@ -44,9 +46,21 @@ T.Button {
             id: face
             spacing: Theme.grid
             anchors.centerIn: parent
+            Image {
+                objectName: "tileImage"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: tile.image.toString().length > 0
+                source: tile.image
+                width: tile.width - 2 * Theme.grid
+                height: visible ? 40 : 0
+                sourceSize.height: 80
+                fillMode: Image.PreserveAspectFit
+                // A cached file of a few kilobytes: drawn with the tile, not a frame later.
+                asynchronous: false
+            }
             IconText {
                 anchors.horizontalCenter: parent.horizontalCenter
-                visible: tile.glyph.length > 0
+                visible: tile.glyph.length > 0 && tile.image.toString().length === 0
                 glyph: tile.glyph
                 size: 40
                 color: tile.textColor
@@ -59,7 +73,7 @@ T.Button {
                 font.pixelSize: Theme.fontTitle
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
-                maximumLineCount: 2
+                maximumLineCount: tile.image.toString().length > 0 ? 1 : 2
                 elide: Text.ElideRight
             }
         }

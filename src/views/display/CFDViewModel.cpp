@@ -1,7 +1,6 @@
 #include "views/display/CFDViewModel.h"
 
 #include <QPointer>
-#include <QVariantList>
 
 #include <utility>
 
@@ -12,7 +11,6 @@
 #include "picture/QtImageCodec.h"
 #include "shell/core/Launch.h"
 #include "shell/core/OrderManager.h"
-#include "views/order/OrderTotals.h"
 #include "views/order/OrderTreeView.h"
 
 namespace velk {
@@ -49,7 +47,6 @@ CFDViewModel::CFDViewModel(ImageHooks* images, QObject* parent)
   SizeHeader = sizes.Header;
   Launch(LoadImagesAsync(images ? images : ApplicationImages()));
   ListenToOrderEvents();
-  ReadTotals();
 }
 
 CFDViewModel::~CFDViewModel() = default;
@@ -96,31 +93,17 @@ void CFDViewModel::HandleOrderChanged(const std::shared_ptr<Order>& order) {
   }
   SetField(isOrderClosed_, closed, "IsOrderClosed");
   Q_EMIT CurrentOrderChanged();
-  ReadTotals();
 }
 
-void CFDViewModel::ReadTotals() {
-  QVariantMap t = OrderTotalsMap(CurrentOrder().get());
-  if (const auto order = CurrentOrder()) AddDisplayTotals(*order, t);
-  if (t == totals_) return;
-  totals_ = std::move(t);
-  Q_EMIT TotalsChanged();
+QString CFDViewModel::OrderNumberText() const {
+  const auto order = CurrentOrder();
+  return order ? QString::fromStdString(order->GetAdjustedOrderNumber().value_or("")) : QString();
 }
 
-void CFDViewModel::AddDisplayTotals(const Order& o, QVariantMap& t) {
-  const Order* order = &o;
-  const auto money = [](const Decimal& d) { return QString::fromStdString(DecimalUtil::ToMoney(d)); };
-  // The amounts shown only when they are not zero.
-  QVariantList extras;
-  const std::pair<const char*, Decimal> rows[] = {{"DisplayServiceChargeText/Text", order->ServiceChargeAmount()},
-                                                  {"DisplayDeliveryFeeText/Text", order->DeliveryFee()},
-                                                  {"DisplayTipsText/Text", order->TipsAmount()}};
-  for (const auto& [key, amount] : rows)
-    if (!amount.IsZero()) extras.push_back(QVariantMap{{"key", QString::fromLatin1(key)}, {"amount", money(amount)}});
-  t["extras"] = extras;
-  t["paid"] = money(order->PaidAmount);
-  t["deposit"] = order->DepositAmount().IsZero() ? QString() : money(order->DepositAmount());
-  t["change"] = money(order->ChangeAmount());
+QString CFDViewModel::ChangeText() const {
+  const auto order = CurrentOrder();
+  if (!order || order->ChangeAmount() <= Decimal()) return {};
+  return QString::fromStdString(DecimalUtil::ToMoney(order->ChangeAmount()));
 }
 
 }  // namespace velk

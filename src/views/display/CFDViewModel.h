@@ -14,6 +14,7 @@
 #include "model/core/Event.h"
 #include "shell/ViewModelBase.h"
 #include "views/display/DisplayRowsModel.h"
+#include "views/order/OrderTotals.h"
 
 namespace velk {
 
@@ -30,7 +31,9 @@ class CFDViewModel : public _ViewModelBase {
   Q_PROPERTY(bool IsOrderClosed READ IsOrderClosed NOTIFY IsOrderClosedChanged)
   Q_PROPERTY(QString PaymentType READ PaymentTypeText NOTIFY PaymentTypeChanged)
   Q_PROPERTY(bool ShowSupport READ ShowSupport NOTIFY ShowSupportChanged)
-  Q_PROPERTY(QVariantMap Totals READ Totals NOTIFY TotalsChanged)
+  Q_PROPERTY(velk::OrderTotals* Figures READ Figures CONSTANT)
+  Q_PROPERTY(QString ChangeText READ ChangeText NOTIFY CurrentOrderChanged)
+  Q_PROPERTY(QString OrderNumber READ OrderNumberText NOTIFY CurrentOrderChanged)
 
  public:
   // Sizes of the total, subtotal and header texts by display type.
@@ -59,8 +62,11 @@ class CFDViewModel : public _ViewModelBase {
 
   QObject* OrderTreeObject() { return &treeModel_; }
   QString PaymentTypeText() const { return QString::fromStdString(paymentType_); }
-  // The current order's totals as last read (empty without an order).
-  QVariantMap Totals() const { return totals_; }
+  // The current order's figures.
+  OrderTotals* Figures() { return &figures_; }
+  // The change handed back on the closing panel; "" when there is none.
+  QString ChangeText() const;
+  QString OrderNumberText() const;
 
   // The packaged picture shown for an image missing from the cache.
   static constexpr const char* PlaceholderPicture = "qrc:/images/dummy.png";
@@ -71,14 +77,10 @@ class CFDViewModel : public _ViewModelBase {
   void PaymentTypeChanged();
   void ShowSupportChanged();
   void CurrentOrderChanged();
-  void TotalsChanged();
 
  private:
   QCoro::Task<> LoadImagesAsync(ImageHooks* images);
   void ListenToOrderEvents();
-  // Reads the totals again; the bound texts hear of it only when one of them changed.
-  void ReadTotals();
-  static void AddDisplayTotals(const Order& order, QVariantMap& totals);
 
   DisplayRowsModel treeModel_;
   QStringList images_;
@@ -86,7 +88,7 @@ class CFDViewModel : public _ViewModelBase {
   bool isOrderClosed_ = false;
   bool showSupport_ = false;
   std::string paymentType_;
-  QVariantMap totals_;
+  OrderTotals figures_{FigureSet::CustomerDisplay};
   using OrderSubscription = ScopedSubscription<const void*, const std::shared_ptr<Order>&>;
   OrderSubscription changed_, updated_;
 };

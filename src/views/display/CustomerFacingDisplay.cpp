@@ -1,5 +1,9 @@
 #include "views/display/CustomerFacingDisplay.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "data/BranchData.h"
 #include "shell/PageRegistry.h"
 #include "shell/core/Launch.h"
@@ -10,9 +14,10 @@ void RegisterDisplayPages() { PageRegistry::RegisterCustomerDisplay(QStringLiter
 
 CustomerFacingDisplay::CustomerFacingDisplay(QObject* parent) : _ViewModelBase(parent) {
   const auto display = BranchData::Current()->DisplaySettings();
-  // A period of 0 or less would spin the slideshow without pause: the first picture stays.
-  const int seconds = display ? display->SlideshowSpeed : 0;
-  delay_ = seconds > 0 ? seconds * 1000 : 0;
+  // A period of 0 or less would spin the slideshow without pause: the first picture stays. A
+  // period longer than a timer can count (about 24 days) is the longest it can.
+  const int64_t seconds = display ? display->SlideshowSpeed : 0;
+  delay_ = seconds > 0 ? int(std::min<int64_t>(seconds * 1000, std::numeric_limits<int>::max())) : 0;
 }
 
 QUrl CustomerFacingDisplay::PickStoreLogo() {

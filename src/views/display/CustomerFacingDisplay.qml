@@ -9,7 +9,6 @@ Rectangle {
     property alias controller: ctrl
     property string stateName
     readonly property var vm: ctrl.viewModel
-    readonly property var totals: vm.Totals
     color: Theme.colors.ThemeBackgroundColor
 
     CustomerFacingDisplayController { id: ctrl }
@@ -73,7 +72,7 @@ Rectangle {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: 2 * Theme.grid
-            text: page.totals.orderNumber ? "#" + page.totals.orderNumber : ""
+            text: page.vm.OrderNumber ? "#" + page.vm.OrderNumber : ""
             color: Theme.colors.PrimaryTextColor
             font.pixelSize: page.vm.SizeHeader + 6
             font.weight: Font.Bold
@@ -103,49 +102,13 @@ Rectangle {
             anchors.margins: 2 * Theme.grid
             spacing: 2
             Rectangle { width: parent.width; height: 1; color: Theme.colors.BorderColor }
-            Repeater {
-                model: (page.totals.subtotal ? [{ key: "OrderSubtotalText/Text", value: page.totals.subtotal }] : [])
-                    .concat((page.totals.adjustments || []).map(function(a) { return { name: a.name, value: a.amount } }))
-                    .concat(page.totals.tax ? [{ key: "OrderTaxText/Text", value: page.totals.tax }] : [])
-                    .concat((page.totals.extras || []).map(function(e) { return { key: e.key, value: e.amount } }))
-                    .concat(page.totals.deposit ? [{ key: "DisplayDepositText/Text", value: page.totals.deposit }] : [])
-                    .concat(page.totals.paid ? [{ key: "DisplayPaidText/Text", value: page.totals.paid }] : [])
-                delegate: Item {
-                    required property var modelData
-                    width: totalsBox.width
-                    height: page.vm.SizeSubtotal + Theme.grid
-                    Text {
-                        text: modelData.key ? Tr.text(modelData.key, Tr.revision) : modelData.name
-                        color: Theme.colors.SecondaryTextColor
-                        font.pixelSize: page.vm.SizeSubtotal
-                    }
-                    Text {
-                        anchors.right: parent.right
-                        text: modelData.value
-                        color: Theme.colors.SecondaryTextColor
-                        font.pixelSize: page.vm.SizeSubtotal
-                    }
-                }
-            }
-            Item {
+            OrderFigures {
+                objectName: "displayFigures"
                 width: parent.width
-                height: page.vm.SizeTotal + 2 * Theme.grid
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: Tr.text("OrderTotalText/Text", Tr.revision)
-                    color: Theme.colors.PrimaryTextColor
-                    font.pixelSize: page.vm.SizeTotal
-                    font.weight: Font.DemiBold
-                }
-                Text {
-                    objectName: "displayTotalText"
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: page.totals.total || ""
-                    color: Theme.colors.PrimaryTextColor
-                    font.pixelSize: page.vm.SizeTotal
-                    font.weight: Font.Bold
-                }
+                model: page.vm.Figures
+                fontSize: page.vm.SizeSubtotal
+                totalSize: page.vm.SizeTotal
+                totalObjectName: "displayTotalText"
             }
         }
 
@@ -179,8 +142,9 @@ Rectangle {
                 Text {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    visible: !!page.totals.change
-                    text: Tr.text("DisplayChangeText/Text", Tr.revision) + " " + (page.totals.change || "")
+                    objectName: "displayChangeText"
+                    visible: page.vm.ChangeText.length > 0
+                    text: Tr.text("DisplayChangeText/Text", Tr.revision) + " " + page.vm.ChangeText
                     color: Theme.colors.PrimaryTextColor
                     font.pixelSize: page.vm.SizeSubtotal
                 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/Globals.h"
+#include "model/RecordContext.h"
 #include "model/utils/DecimalUtil.h"
 #include "services/CommunicationOrder.h"
 #include "services/CommunicationPrinter.h"
@@ -20,6 +21,15 @@ namespace {
 using CO = CommunicationOrder;
 
 QString Time(const DateTime& t) { return Q(t.ToString("h:mm tt")); }
+
+// How long a party or order has been seated, "[d.]hh:mm:ss" without the fraction of a second.
+QString Seated(std::string span) {
+  const auto colon = span.rfind(':');
+  const auto dot = span.rfind('.');
+  if (colon != std::string::npos && dot != std::string::npos && dot > colon) span.erase(dot);
+  return Q(span);
+}
+QString SeatedSince(const DateTime& seatTime) { return Seated((RecordContext::Get().Now() - seatTime).ToString()); }
 
 }  // namespace
 
@@ -46,6 +56,7 @@ VelkTableDialog::VelkTableDialog(QObject* parent)
               {"status", [](const Party& p) { return QVariant(Q(p.PartyOrderStatus())); }},
               {"orders", [](const Party& p) { return QVariant(int(p.Orders.size())); }},
               {"seatTime", [](const Party& p) { return QVariant(Time(p.SeatTime)); }},
+              {"seatDuration", [](const Party& p) { return QVariant(SeatedSince(p.SeatTime)); }},
               {"createdBy", [](const Party& p) { return QVariant(Q(p.CreatedBy)); }},
               {"amountDue", [](const Party& p) { return QVariant(Money(p.AmountDue)); }},
           },
@@ -89,6 +100,7 @@ VelkTablePartyDialog::VelkTablePartyDialog(QObject* parent)
               {"number", [](const PartyOrder& o) { return QVariant(Q(o.OrderNum)); }},
               {"status", [](const PartyOrder& o) { return QVariant(Q(o.OrderStatus)); }},
               {"seatTime", [](const PartyOrder& o) { return QVariant(Time(o.SeatTime)); }},
+              {"seatDuration", [](const PartyOrder& o) { return QVariant(Seated(o.SeatDuration())); }},
               {"staff", [](const PartyOrder& o) { return QVariant(Q(o.StaffName)); }},
               {"amountDue", [](const PartyOrder& o) { return QVariant(Money(o.AmountDue)); }},
           },
@@ -136,11 +148,12 @@ TableOrderPreviewViewModel* TableOrderPreviewViewModel::GetInstance() {
 void TableOrderPreviewViewModel::LoadOrder(bool supportPartyFunctions) {
   order_ = OrderManager::CurrentOrder();
   party_ = supportPartyFunctions;
+  figures_->Refresh();
   Q_EMIT changed();
 }
 
 QVariantMap TableOrderPreviewViewModel::order() const {
-  QVariantMap m = OrderTotalsMap(order_.get());
+  QVariantMap m = OrderHeaderMap(order_.get());
   if (!order_) return m;
   m["allTableNames"] = Q(order_->AllTableNames());
   m["created"] = Q(order_->Created.ToString("M/d/yyyy h:mm tt"));

@@ -22,6 +22,7 @@
 #include "model/Order.h"
 #include "shell/DialogsViews/DialogBase.h"
 #include "views/RecordListModel.h"
+#include "views/order/OrderTotals.h"
 #include "views/order/OrderTreeModel.h"
 
 namespace velk {
@@ -114,6 +115,7 @@ class TableOrderPreviewViewModel : public _ViewModelBase {
   Q_PROPERTY(bool SupportPartyFunctions READ SupportPartyFunctions NOTIFY changed)
   // The shared order tree's rows.
   Q_PROPERTY(velk::OrderTreeModel* OrderView READ orderView CONSTANT)
+  Q_PROPERTY(velk::OrderTotals* Figures READ figures CONSTANT)
 
  public:
   static TableOrderPreviewViewModel* GetInstance();
@@ -123,13 +125,16 @@ class TableOrderPreviewViewModel : public _ViewModelBase {
   bool SupportPartyFunctions() const { return party_; }
   QVariantMap order() const;
   OrderTreeModel* orderView() const { return tree_; }
+  OrderTotals* figures() const { return figures_; }
 
  Q_SIGNALS:
   void changed();
 
  private:
-  TableOrderPreviewViewModel() : tree_(new OrderTreeModel(nullptr, this)) {}
+  TableOrderPreviewViewModel()
+      : tree_(new OrderTreeModel(nullptr, this)), figures_(new OrderTotals(FigureSet::TablePreview, this)) {}
   OrderTreeModel* tree_;
+  OrderTotals* figures_;
   std::shared_ptr<Order> order_;
   bool party_ = false;
 };

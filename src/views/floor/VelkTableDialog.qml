@@ -18,7 +18,7 @@ DialogFrame {
             objectName: "tableParty_" + model.partyId
             width: ListView.view.width
             title: model.name + "  ·  " + model.status
-            detail: model.seatTime + "  " + model.createdBy + "  (" + model.orders + ")"
+            detail: model.seatTime + "  (" + model.seatDuration + ")  " + model.createdBy + "  (" + model.orders + ")"
             trailing: model.amountDue
             onClicked: view.dialog.partyTapped(model.partyId)
         }

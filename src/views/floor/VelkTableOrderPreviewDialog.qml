@@ -12,10 +12,25 @@ DialogFrame {
     cardWidth: 900
 
     Text {
+        objectName: "previewHeaderText"
         width: parent.width
-        text: (view.order.created || "") + "  ·  " + (view.order.serverName || "") + "  ·  " + (view.order.guests || 0)
+        text: [view.order.created, view.order.serverName,
+               Tr.text("OrderGuestsText/Text", Tr.revision) + " " + (view.order.guests || 0)]
+              .filter(function(t) { return !!t }).join("  ·  ")
         color: Theme.colors.SecondaryTextColor
         font.pixelSize: Theme.fontSmall
+    }
+    Text {
+        objectName: "previewNoteText"
+        width: parent.width
+        visible: text.length > 0
+        text: view.order.note || ""
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
+        color: Theme.colors.SecondaryTextColor
+        font.pixelSize: Theme.fontSmall
+        font.italic: true
     }
     Row {
         width: parent.width
@@ -33,30 +48,18 @@ DialogFrame {
                 rowIndex: index
             }
         }
-        Column {
+        Flickable {
             width: parent.width * 0.4 - 2 * Theme.grid
-            spacing: Theme.grid / 2
-            Repeater {
-                model: [{ key: "OrderSubtotalText/Text", value: view.order.subtotal || "" }]
-                    .concat(view.order.adjustments || [])
-                    .concat([{ key: "OrderTaxText/Text", value: view.order.tax || "" }])
-                    .concat(view.order.payments || [])
-                    .concat([{ key: "OrderTotalText/Text", value: view.order.total || "" }])
-                Item {
-                    width: parent.width
-                    height: Theme.fontBody + Theme.grid
-                    Text {
-                        text: modelData.key ? Tr.text(modelData.key, Tr.revision) : modelData.name
-                        color: Theme.colors.SecondaryTextColor
-                        font.pixelSize: Theme.fontBody
-                    }
-                    Text {
-                        anchors.right: parent.right
-                        text: modelData.value !== undefined ? modelData.value : modelData.amount
-                        color: Theme.colors.PrimaryTextColor
-                        font.pixelSize: Theme.fontBody
-                    }
-                }
+            height: parent.height
+            contentHeight: previewFigures.height
+            clip: true
+            OrderFigures {
+                id: previewFigures
+                objectName: "previewFigures"
+                width: parent.width
+                model: view.vm ? view.vm.Figures : null
+                fontSize: Theme.fontBody
+                totalSize: Theme.fontTitle
             }
         }
     }

@@ -18,7 +18,7 @@ DialogFrame {
             objectName: "partyOrder_" + model.orderId
             width: ListView.view.width
             title: "#" + model.number + "  ·  " + model.status
-            detail: model.seatTime + "  " + model.staff
+            detail: model.seatTime + "  (" + model.seatDuration + ")  " + model.staff
             trailing: model.amountDue
             onClicked: view.dialog.orderTapped(model.orderId)
         }

@@ -66,7 +66,8 @@ std::string Trim(std::string text, char c) {
 
 void RegisterOrderPages() { PageRegistry::Register(POS_STATE::ORDER, QStringLiteral("OrderPage.qml")); }
 
-OrderPage::OrderPage(QObject* parent) : _ViewModelBase(parent), vm_(OrderViewModel::GetInstance()) {
+OrderPage::OrderPage(QObject* parent)
+    : _ViewModelBase(parent), vm_(OrderViewModel::GetInstance()), figures_(new OrderTotals(FigureSet::OrderPage, this)) {
   requestChosen_ = ScopedSubscription<const void*, const SpecialRequestEventArgs&>(
       requests_.SpecialRequest_Clicked,
       [this](const void*, const SpecialRequestEventArgs& e) { SpecialRequestChosen(e); });
@@ -325,8 +326,9 @@ QCoro::Task<Decimal> OrderPage::ReadScale(Decimal pricePerUnit, std::string unit
 }
 
 void OrderPage::UpdateTotals() {
-  totals_ = OrderTotalsMap(Current().get());
-  Q_EMIT totalsChanged();
+  header_ = OrderHeaderMap(Current().get());
+  Q_EMIT headerChanged();
+  figures_->Refresh();
   vm_->RecomputeItemCount();
 }
 

@@ -32,6 +32,7 @@
 #include "shell/DialogsViews/DialogBase.h"
 #include "shell/ViewModelBase.h"
 #include "views/order/BarcodeScanner.h"
+#include "views/order/OrderTotals.h"
 #include "views/order/OrderViewModel.h"
 #include "views/order/SpecialRequestUserControl.h"
 #include "views/order/VariantModifierUserControl.h"
@@ -50,7 +51,8 @@ class OrderPage : public _ViewModelBase {
   Q_PROPERTY(bool requestPaneOpen READ requestPaneOpen NOTIFY requestPaneOpenChanged)
   Q_PROPERTY(double orderScreenSize READ orderScreenSize NOTIFY orderScreenSizeChanged)
   Q_PROPERTY(bool sendEnabled READ sendEnabled NOTIFY sendEnabledChanged)
-  Q_PROPERTY(QVariantMap totals READ totals NOTIFY totalsChanged)
+  Q_PROPERTY(QVariantMap header READ header NOTIFY headerChanged)
+  Q_PROPERTY(velk::OrderTotals* figures READ figures CONSTANT)
   Q_PROPERTY(QString selectedSeat READ selectedSeat NOTIFY selectedSeatChanged)
 
  public:
@@ -70,7 +72,8 @@ class OrderPage : public _ViewModelBase {
   bool requestPaneOpen() const { return requestPaneOpen_; }
   double orderScreenSize() const { return orderScreenSize_; }
   bool sendEnabled() const { return sendEnabled_; }
-  QVariantMap totals() const { return totals_; }
+  QVariantMap header() const { return header_; }
+  OrderTotals* figures() const { return figures_; }
   QString selectedSeat() const;
 
   // ---- Entering and leaving.
@@ -166,7 +169,7 @@ class OrderPage : public _ViewModelBase {
   void requestPaneOpenChanged();
   void orderScreenSizeChanged();
   void sendEnabledChanged();
-  void totalsChanged();
+  void headerChanged();
   void selectedSeatChanged();
   // The order list should bring that row to its top.
   void scrollToRow(int index);
@@ -204,7 +207,8 @@ class OrderPage : public _ViewModelBase {
   double orderScreenSize_ = 1366 - OrderStrip;
   bool sendEnabled_ = true;
   bool shown_ = false;
-  QVariantMap totals_;
+  QVariantMap header_;
+  OrderTotals* figures_;
   std::optional<SubscriptionId> lanSub_;
   ScopedSubscription<const void*, const std::shared_ptr<Order>&> orderChanged_;
   ScopedSubscription<const void*, const std::shared_ptr<Order>&> orderUpdated_;

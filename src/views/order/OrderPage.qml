@@ -11,7 +11,7 @@ Rectangle {
     property string stateName
     property var navigationParameter
     readonly property var vm: ctrl.viewModel
-    readonly property var totals: ctrl.totals
+    readonly property var header: ctrl.header
     readonly property int gap: Theme.grid
     color: Theme.colors.ThemeBackgroundColor
 
@@ -63,7 +63,7 @@ Rectangle {
                 spacing: Theme.grid
                 Text {
                     objectName: "orderNumberText"
-                    text: "#" + (page.totals.orderNumber || "")
+                    text: "#" + (page.header.orderNumber || "")
                     color: Theme.colors.PrimaryTextColor
                     font.pixelSize: Theme.fontLarge
                     font.weight: Font.Bold
@@ -80,10 +80,22 @@ Rectangle {
                 elide: Text.ElideRight
                 color: Theme.colors.SecondaryTextColor
                 font.pixelSize: Theme.fontSmall
-                text: [page.totals.tableName ? Tr.text("OrderTableText/Text", Tr.revision) + " " + page.totals.tableName : "",
-                       Tr.text("OrderGuestsText/Text", Tr.revision) + " " + (page.totals.guests || 0),
-                       page.totals.serverName || "",
-                       page.totals.customerName || ""].filter(function(s) { return s.length > 0 }).join("  ·  ")
+                text: [page.header.tableName ? Tr.text("OrderTableText/Text", Tr.revision) + " " + page.header.tableName : "",
+                       Tr.text("OrderGuestsText/Text", Tr.revision) + " " + (page.header.guests || 0),
+                       page.header.serverName || "",
+                       page.header.customerName || ""].filter(function(s) { return s.length > 0 }).join("  ·  ")
+            }
+            Text {
+                objectName: "orderNoteText"
+                width: parent.width
+                visible: text.length > 0
+                elide: Text.ElideRight
+                maximumLineCount: 2
+                wrapMode: Text.Wrap
+                color: Theme.colors.SecondaryTextColor
+                font.pixelSize: Theme.fontSmall
+                font.italic: true
+                text: page.header.note || ""
             }
         }
 
@@ -138,51 +150,13 @@ Rectangle {
             anchors.margins: 2 * Theme.grid
             spacing: 2
             Rectangle { width: parent.width; height: 1; color: Theme.colors.BorderColor }
-            Repeater {
-                model: [{ key: "OrderSubtotalText/Text", value: page.totals.subtotal || "" }]
-                    .concat((page.totals.adjustments || []).map(function(a) { return { name: a.name, value: a.amount } }))
-                    .concat([{ key: "OrderTaxText/Text", value: page.totals.tax || "" }])
-                delegate: Item {
-                    required property var modelData
-                    width: totalsBox.width
-                    height: 22
-                    Text {
-                        text: modelData.key ? Tr.text(modelData.key, Tr.revision) : modelData.name
-                        color: Theme.colors.SecondaryTextColor
-                        font.pixelSize: Theme.fontSmall
-                    }
-                    Text {
-                        anchors.right: parent.right
-                        text: modelData.value
-                        color: Theme.colors.SecondaryTextColor
-                        font.pixelSize: Theme.fontSmall
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: (modelData.key ? Tr.text(modelData.key, Tr.revision) : modelData.name) + " " + text
-                    }
-                }
-            }
-            Item {
+            OrderFigures {
+                objectName: "orderFigures"
                 width: parent.width
-                height: 32
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: Tr.text("OrderTotalText/Text", Tr.revision) + "  (" + page.vm.ItemCount + " "
-                          + Tr.text("OrderItemsText/Text", Tr.revision) + ")"
-                    color: Theme.colors.PrimaryTextColor
-                    font.pixelSize: Theme.fontTitle
-                    font.weight: Font.DemiBold
-                }
-                Text {
-                    objectName: "orderTotalText"
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: page.totals.total || ""
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: Tr.text("OrderTotalText/Text", Tr.revision) + " " + text
-                    color: Theme.colors.PrimaryTextColor
-                    font.pixelSize: Theme.fontTitle
-                    font.weight: Font.Bold
-                }
+                model: ctrl.figures
+                totalLabel: Tr.text("OrderTotalText/Text", Tr.revision) + "  (" + page.vm.ItemCount + " "
+                            + Tr.text("OrderItemsText/Text", Tr.revision) + ")"
+                totalObjectName: "orderTotalText"
             }
         }
 
@@ -288,7 +262,8 @@ Rectangle {
                 clip: true
                 readonly property int columns: Math.max(3, Math.floor(width / 150))
                 cellWidth: Math.floor(width / columns)
-                cellHeight: 96
+                // Room for the picture above the name, the price below it.
+                cellHeight: page.vm.ShowMenuImages ? 128 : 96
                 model: page.vm.MenuItemList
                 delegate: Item {
                     width: itemGrid.cellWidth
@@ -301,6 +276,7 @@ Rectangle {
                         fillColor: Theme.colors.SurfaceColor
                         textColor: Theme.colors.PrimaryTextColor
                         text: model.Name
+                        image: model.ShowImage ? model.Image : ""
                         badge: model.IsSoldOut ? Tr.text("OrderSoldOutText/Text", Tr.revision) : ""
                         opacity: model.IsSoldOut ? 0.6 : 1
                         onClicked: ctrl.menuItemClicked(String(model.ItemID))

@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "data/BranchData.h"
+#include "data/Images.h"
 #include "model/Globals.h"
+#include "model/TerminalSetting.h"
 #include "model/OrderStrings.h"
 #include "shell/ThemeManager.h"
 #include "shell/core/OrderManager.h"
@@ -39,12 +41,19 @@ std::vector<std::pair<QByteArray, RecordListModel<MenuCategoryEntity>::Getter>> 
           {"ShowIcons", [](const E& e) { return QVariant(e.ShowIcons()); }}};
 }
 
+QString TilePicture(const OptString& handle) {
+  if (!handle || handle->empty()) return {};
+  if (*handle == BranchImages::PlaceholderImage) return QStringLiteral("qrc:/images/dummy.png");
+  return Q(*handle);
+}
+
 std::vector<std::pair<QByteArray, RecordListModel<MenuBookItemEntity>::Getter>> ItemTileRoles() {
   using E = MenuBookItemEntity;
   return {{"ItemID", [](const E& e) { return QVariant(e.ItemID); }},
           {"Name", [](const E& e) { return QVariant(Q(e.Name())); }},
           {"Color", [](const E& e) { return QVariant(ToQColor(e.Color)); }},
-          {"Image", [](const E& e) { return QVariant(Q(e.Image)); }},
+          // The cached picture's address; the cache's placeholder as the packaged picture.
+          {"Image", [](const E& e) { return QVariant(TilePicture(e.Image)); }},
           {"ShortName", [](const E& e) { return QVariant(Q(e.ShortName)); }},
           {"PriceString", [](const E& e) { return QVariant(Q(e.PriceString)); }},
           {"IsCombo", [](const E& e) { return QVariant(e.IsCombo); }},
@@ -207,6 +216,11 @@ bool OrderViewModel::CanSchedule() const {
   return display && display->DelaySend;
 }
 
+bool OrderViewModel::ShowMenuImages() const {
+  const auto settings = Globals::TerminalSettings();
+  return settings ? settings->ShowMenuImages : TerminalSetting().ShowMenuImages;
+}
+
 bool OrderViewModel::HasSpecialRequests() const {
   const auto data = BranchData::Current();
   if (specialRequestsOf_.lock() != data) {
@@ -285,6 +299,8 @@ void OrderViewModel::UpdateVisibleActions() {
   Q_EMIT CanTransferDishChanged();
   Q_EMIT CanSeatChanged();
   Q_EMIT CanSpecialRequestChanged();
+  Q_EMIT CanScheduleChanged();
+  Q_EMIT ShowMenuImagesChanged();
 }
 
 void OrderViewModel::UpdateSeatSideBar() {

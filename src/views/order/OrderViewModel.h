@@ -52,7 +52,10 @@ class OrderViewModel : public _ViewModelBase {
   Q_PROPERTY(bool CanMarkDishTogo READ IsDineinOrder NOTIFY CanMarkDishTogoChanged)
   Q_PROPERTY(bool CanTransferDish READ IsDineinOrder NOTIFY CanTransferDishChanged)
   Q_PROPERTY(bool CanSeat READ CanSeat NOTIFY CanSeatChanged)
-  Q_PROPERTY(bool CanSchedule READ CanSchedule CONSTANT)
+  // Read from the published reference data: a reload can change it.
+  Q_PROPERTY(bool CanSchedule READ CanSchedule NOTIFY CanScheduleChanged)
+  // The terminal shows menu pictures on the item tiles (taller tiles then).
+  Q_PROPERTY(bool ShowMenuImages READ ShowMenuImages NOTIFY ShowMenuImagesChanged)
   Q_PROPERTY(bool CanSpecialRequest READ CanSpecialRequest NOTIFY CanSpecialRequestChanged)
   Q_PROPERTY(QString NotSelectionMode READ NotSelectionMode NOTIFY NotSelectionModeChanged)
   Q_PROPERTY(QString SendMode READ SendMode NOTIFY SendModeChanged)
@@ -105,6 +108,7 @@ class OrderViewModel : public _ViewModelBase {
   bool CanTransferDish() const { return IsDineinOrder(); }
   bool CanSeat() const;
   bool CanSchedule() const;
+  bool ShowMenuImages() const;
   bool CanSpecialRequest() const { return HasSpecialRequests(); }
   // The branch has a special-request group and an enabled prefix (read again after every load
   // of the reference data).
@@ -189,6 +193,8 @@ class OrderViewModel : public _ViewModelBase {
   void CanMarkDishTogoChanged();
   void CanTransferDishChanged();
   void CanSeatChanged();
+  void CanScheduleChanged();
+  void ShowMenuImagesChanged();
   void CanSpecialRequestChanged();
   void NotSelectionModeChanged();
   void SendModeChanged();

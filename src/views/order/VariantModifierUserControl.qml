@@ -1,18 +1,67 @@
 import QtQuick
 import VelkPos
 
-// The variants and modifiers of the selected line: one block per group with its caption, its
-// choice rule and its buttons; a selected button swaps its two colours. Done closes the panel.
+// The variants and modifiers of the selected line; a selected button swaps its two colours and
+// Done closes the panel. Two layouts of the same lists: MiniView (below the menu grid) gives each
+// group one line, its caption and choice rule first and its buttons scrolling sideways;
+// MultiView (an item that asks for the full-screen panel) lays the groups out as cards side by
+// side over the whole menu area, every button at full size.
 Rectangle {
     id: root
     property var panel
     property var viewModel
     // Loaded alone (without a view model) the panel shows nothing.
     readonly property var vm: viewModel || ({})
-    implicitHeight: content.implicitHeight + 2 * Theme.grid
+    readonly property bool fullScreen: !!vm.FullScreenModifier
+    readonly property var lists: [{ list: "Variants", model: root.vm.Variants },
+                                  { list: "Requests", model: root.vm.Requests },
+                                  { list: "Sides", model: root.vm.Sides }]
+    implicitHeight: (fullScreen ? multiContent.implicitHeight : miniContent.implicitHeight) + 2 * Theme.grid
     color: Theme.colors.SurfaceColor
     radius: Theme.radius
     border.color: Theme.colors.BorderColor
+
+    // One button of a group; `list`, `group` and `index` name it for taps.
+    component ChoiceButton: VelkButton {
+        required property var choice
+        required property string list
+        required property int group
+        required property int choiceIndex
+        objectName: list + "_" + group + "_" + choiceIndex
+        // Selected: filled with the group's colour. Not selected: the group's colour as the
+        // outline, the text readable on the fill.
+        kind: "plain"
+        fillColor: choice.IsSelected ? choice.SecondaryBrush : Theme.colors.SurfaceColor
+        borderColor: choice.IsSelected ? choice.SecondaryBrush : choice.PrimaryBrush
+        borderWidth: 2
+        textColor: choice.IsSelected ? choice.PrimaryBrush : Theme.colors.PrimaryTextColor
+        text: choice.Name
+    }
+    // A group's colour mark, caption and choice rule.
+    component GroupCaption: Row {
+        required property var groupModel
+        spacing: Theme.grid
+        Rectangle {
+            width: 4
+            height: 20
+            radius: 2
+            anchors.verticalCenter: parent.verticalCenter
+            color: parent.groupModel.ColorBrush.a > 0 ? parent.groupModel.ColorBrush : Theme.colors.ThemeColorPrimary
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: parent.groupModel.Name
+            color: Theme.colors.PrimaryTextColor
+            font.pixelSize: Theme.fontBody
+            font.weight: Font.DemiBold
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: parent.groupModel.Requirements
+            color: parent.groupModel.RequirementsWarning ? Theme.colors.AlertText : Theme.colors.SecondaryTextColor
+            font.pixelSize: Theme.fontSmall
+        }
+    }
 
     VelkButton {
         id: doneButton
@@ -25,75 +74,158 @@ Rectangle {
         onClicked: if (root.panel) root.panel.done()
     }
 
+    // ---- MiniView: a line per group.
     Flickable {
+        id: miniView
+        objectName: "modifierMiniView"
+        visible: !root.fullScreen
         anchors.left: parent.left
         anchors.right: doneButton.left
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.margins: Theme.grid
-        contentHeight: content.implicitHeight
+        contentHeight: miniContent.implicitHeight
         clip: true
         Column {
-            id: content
+            id: miniContent
             width: parent.width
             spacing: Theme.grid
             Repeater {
-                model: [{ list: "Variants", model: root.vm.Variants },
-                        { list: "Requests", model: root.vm.Requests },
-                        { list: "Sides", model: root.vm.Sides }]
+                model: root.lists
                 delegate: Column {
-                    id: block
+                    id: miniBlock
                     required property var modelData
-                    width: content.width
+                    width: miniContent.width
                     spacing: Theme.grid
                     visible: modelData.model ? modelData.model.count > 0 : false
                     Repeater {
-                        model: block.modelData.model
-                        delegate: Column {
-                            id: group
-                            readonly property var items: model.Items
-                            readonly property int index: model.index
-                            width: block.width
-                            spacing: Theme.grid / 2
+                        model: miniBlock.modelData.model
+                        delegate: Item {
+                            id: miniGroup
+                            required property var model
+                            required property int index
+                            width: miniBlock.width
+                            height: Math.max(miniCaption.height, Theme.touch)
+                            // The caption above its choice rule, in one column for every group so
+                            // the buttons start at one edge.
                             Row {
+                                id: miniCaption
+                                anchors.left: parent.left
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 220
                                 spacing: Theme.grid
                                 Rectangle {
                                     width: 4
-                                    height: 20
+                                    height: miniTexts.height
                                     radius: 2
-                                    color: model.ColorBrush.a > 0 ? model.ColorBrush : Theme.colors.ThemeColorPrimary
+                                    color: miniGroup.model.ColorBrush.a > 0 ? miniGroup.model.ColorBrush : Theme.colors.ThemeColorPrimary
                                 }
-                                Text {
-                                    text: model.Name
-                                    color: Theme.colors.PrimaryTextColor
-                                    font.pixelSize: Theme.fontBody
-                                    font.weight: Font.DemiBold
+                                Column {
+                                    id: miniTexts
+                                    width: parent.width - 4 - Theme.grid
+                                    Text {
+                                        width: parent.width
+                                        elide: Text.ElideRight
+                                        text: miniGroup.model.Name
+                                        color: Theme.colors.PrimaryTextColor
+                                        font.pixelSize: Theme.fontBody
+                                        font.weight: Font.DemiBold
+                                    }
+                                    Text {
+                                        width: parent.width
+                                        visible: text.length > 0
+                                        elide: Text.ElideRight
+                                        text: miniGroup.model.Requirements
+                                        color: miniGroup.model.RequirementsWarning ? Theme.colors.AlertText : Theme.colors.SecondaryTextColor
+                                        font.pixelSize: Theme.fontSmall
+                                    }
                                 }
-                                Text {
-                                    text: model.Requirements
-                                    color: model.RequirementsWarning ? Theme.colors.AlertText : Theme.colors.SecondaryTextColor
-                                    font.pixelSize: Theme.fontSmall
-                                    anchors.verticalCenter: parent.verticalCenter
+                            }
+                            ListView {
+                                anchors.left: miniCaption.right
+                                anchors.leftMargin: 2 * Theme.grid
+                                anchors.right: parent.right
+                                anchors.top: parent.top
+                                anchors.bottom: parent.bottom
+                                orientation: ListView.Horizontal
+                                spacing: Theme.grid
+                                clip: true
+                                model: miniGroup.model.Items
+                                delegate: ChoiceButton {
+                                    required property int index
+                                    required property var modelData
+                                    choice: modelData
+                                    list: miniBlock.modelData.list
+                                    group: miniGroup.index
+                                    choiceIndex: index
+                                    onClicked: if (root.panel) root.panel.buttonClicked(list, group, choiceIndex)
                                 }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- MultiView: the groups as cards over the whole area.
+    Flickable {
+        id: multiView
+        objectName: "modifierMultiView"
+        visible: root.fullScreen
+        anchors.left: parent.left
+        anchors.right: doneButton.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.margins: Theme.grid
+        contentHeight: multiContent.implicitHeight
+        clip: true
+        Flow {
+            id: multiContent
+            width: parent.width
+            spacing: 2 * Theme.grid
+            // Two cards a row on a narrow area, three on a wide one.
+            readonly property real cardWidth: (width - (columns - 1) * spacing) / columns
+            readonly property int columns: width > 900 ? 3 : 2
+            Repeater {
+                model: root.lists
+                delegate: Repeater {
+                    id: multiBlock
+                    required property var modelData
+                    model: modelData.model
+                    delegate: Rectangle {
+                        id: card
+                        required property var model
+                        required property int index
+                        width: multiContent.cardWidth
+                        height: cardColumn.implicitHeight + 2 * Theme.grid
+                        radius: Theme.radius
+                        color: Theme.colors.ThemeBackgroundColor
+                        border.color: Theme.colors.BorderColor
+                        Column {
+                            id: cardColumn
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.top: parent.top
+                            anchors.margins: Theme.grid
+                            spacing: Theme.grid
+                            GroupCaption {
+                                groupModel: card.model
                             }
                             Flow {
                                 width: parent.width
                                 spacing: Theme.grid
                                 Repeater {
-                                    model: group.items
-                                    delegate: VelkButton {
+                                    model: card.model.Items
+                                    delegate: ChoiceButton {
                                         required property int index
                                         required property var modelData
-                                        objectName: block.modelData.list + "_" + group.index + "_" + index
-                                        // Selected: filled with the group's colour. Not selected: the
-                                        // group's colour as the outline, the text readable on the fill.
-                                        kind: "plain"
-                                        fillColor: modelData.IsSelected ? modelData.SecondaryBrush : Theme.colors.SurfaceColor
-                                        borderColor: modelData.IsSelected ? modelData.SecondaryBrush : modelData.PrimaryBrush
-                                        borderWidth: 2
-                                        textColor: modelData.IsSelected ? modelData.PrimaryBrush : Theme.colors.PrimaryTextColor
-                                        text: modelData.Name
-                                        onClicked: if (root.panel) root.panel.buttonClicked(block.modelData.list, group.index, index)
+                                        height: Theme.touchMain
+                                        choice: modelData
+                                        list: multiBlock.modelData.list
+                                        group: card.index
+                                        choiceIndex: index
+                                        onClicked: if (root.panel) root.panel.buttonClicked(list, group, choiceIndex)
                                     }
                                 }
                             }

@@ -20,7 +20,8 @@ OrderPreviewViewModel* OrderPreviewViewModel::GetInstance() {
   return instance;
 }
 
-OrderPreviewViewModel::OrderPreviewViewModel() : tree_(new OrderTreeModel(nullptr, this)) {}
+OrderPreviewViewModel::OrderPreviewViewModel()
+    : tree_(new OrderTreeModel(nullptr, this)), figures_(new OrderTotals(FigureSet::OrderPreview, this)) {}
 
 void OrderPreviewViewModel::ReloadOrder(bool canAction) {
   order_ = OrderManager::CurrentOrder();
@@ -32,6 +33,7 @@ void OrderPreviewViewModel::ReloadOrder(bool canAction) {
                                  : 0;
   if (order_ && OrderStrings::IsThirdPartyOnlineOrderPlatform(order_->OriginPlatform)) flags &= VOID;
   flags_ = flags;
+  figures_->Refresh();
   Q_EMIT CurrentOrderChanged();
   Q_EMIT CanActionChanged();
   Q_EMIT OrderActionFlagsChanged();
@@ -39,13 +41,13 @@ void OrderPreviewViewModel::ReloadOrder(bool canAction) {
 }
 
 QVariantMap OrderPreviewViewModel::currentOrder() const {
-  QVariantMap m = OrderTotalsMap(order_.get());
+  QVariantMap m = OrderHeaderMap(order_.get());
   if (!order_) return m;
   m["status"] = Q(order_->OrderStatus);
   m["created"] = Q(order_->Created.ToString("M/d/yyyy h:mm tt"));
   m["allTableNames"] = Q(order_->AllTableNames());
-  m["customerPhone"] = Q(order_->CustomerPhone);
-  m["customerAddress"] = Q(order_->CustomerAddress);
+  m["combinedTables"] = Q(order_->CombinedTables);
+  m["combinedOrders"] = Q(order_->CombinedOrders);
   return m;
 }
 

@@ -14,6 +14,7 @@
 #include "model/Order.h"
 #include "shell/DialogsViews/DialogBase.h"
 #include "shell/ViewModelBase.h"
+#include "views/order/OrderTotals.h"
 #include "views/order/OrderTreeModel.h"
 
 namespace velk {
@@ -27,6 +28,7 @@ class OrderPreviewViewModel : public _ViewModelBase {
   Q_PROPERTY(bool CanAction READ CanAction NOTIFY CanActionChanged)
   Q_PROPERTY(QString OrderType READ orderType NOTIFY OrderTypeChanged)
   Q_PROPERTY(velk::OrderTreeModel* OrderView READ orderView CONSTANT)
+  Q_PROPERTY(velk::OrderTotals* Figures READ figures CONSTANT)
 
  public:
   // The buttons' bits in OrderActionFlags.
@@ -44,6 +46,7 @@ class OrderPreviewViewModel : public _ViewModelBase {
   QString orderBalance() const;
   QString orderType() const;
   OrderTreeModel* orderView() const { return tree_; }
+  OrderTotals* figures() const { return figures_; }
 
  Q_SIGNALS:
   void CurrentOrderChanged();
@@ -57,6 +60,7 @@ class OrderPreviewViewModel : public _ViewModelBase {
   int flags_ = 0;
   bool canAction_ = false;
   OrderTreeModel* tree_;
+  OrderTotals* figures_;
 };
 
 class VelkOrderPreviewDialog : public VelkDialogBase {

@@ -13,12 +13,39 @@ DialogFrame {
     cardWidth: 900
 
     Text {
+        objectName: "orderPreviewHeaderText"
         width: parent.width
-        text: [view.order.status, view.order.created, view.order.serverName, view.order.allTableNames,
-               view.order.customerName, view.order.customerPhone].filter(function(t) { return !!t }).join("  ·  ")
+        text: [view.order.status, view.order.created, view.order.serverName,
+               view.order.tableName ? Tr.text("OrderTableText/Text", Tr.revision) + " " + view.order.allTableNames : "",
+               view.order.guests > 0 ? Tr.text("OrderGuestsText/Text", Tr.revision) + " " + view.order.guests : "",
+               view.order.customerName, view.order.customerPhone, view.order.customerAddress]
+              .filter(function(t) { return !!t }).join("  ·  ")
         wrapMode: Text.Wrap
         color: Theme.colors.SecondaryTextColor
         font.pixelSize: Theme.fontSmall
+    }
+    Text {
+        objectName: "orderPreviewCombinedText"
+        width: parent.width
+        visible: text.length > 0
+        text: [view.order.combinedTables ? Tr.text("PreviewCombinedTablesText/Text", Tr.revision) + " " + view.order.combinedTables : "",
+               view.order.combinedOrders ? Tr.text("PreviewCombinedOrdersText/Text", Tr.revision) + " " + view.order.combinedOrders : ""]
+              .filter(function(t) { return !!t }).join("  ·  ")
+        wrapMode: Text.Wrap
+        color: Theme.colors.SecondaryTextColor
+        font.pixelSize: Theme.fontSmall
+    }
+    Text {
+        objectName: "orderPreviewNoteText"
+        width: parent.width
+        visible: text.length > 0
+        text: view.order.note || ""
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
+        color: Theme.colors.SecondaryTextColor
+        font.pixelSize: Theme.fontSmall
+        font.italic: true
     }
     Row {
         width: parent.width
@@ -36,31 +63,18 @@ DialogFrame {
                 rowIndex: index
             }
         }
-        Column {
+        Flickable {
             width: parent.width * 0.4 - 2 * Theme.grid
-            spacing: Theme.grid / 2
-            Repeater {
-                model: [{ key: "OrderSubtotalText/Text", value: view.order.subtotal || "" }]
-                    .concat(view.order.adjustments || [])
-                    .concat([{ key: "OrderTaxText/Text", value: view.order.tax || "" }])
-                    .concat(view.order.payments || [])
-                    .concat([{ key: "OrderTotalText/Text", value: view.order.total || "" },
-                             { key: "PaymentAmountDueText/Text", value: view.vm ? view.vm.OrderBalance : "" }])
-                Item {
-                    width: parent.width
-                    height: Theme.fontBody + Theme.grid
-                    Text {
-                        text: modelData.key ? Tr.text(modelData.key, Tr.revision) : modelData.name
-                        color: Theme.colors.SecondaryTextColor
-                        font.pixelSize: Theme.fontBody
-                    }
-                    Text {
-                        anchors.right: parent.right
-                        text: modelData.value !== undefined ? modelData.value : modelData.amount
-                        color: Theme.colors.PrimaryTextColor
-                        font.pixelSize: Theme.fontBody
-                    }
-                }
+            height: parent.height
+            contentHeight: previewFigures.height
+            clip: true
+            OrderFigures {
+                id: previewFigures
+                objectName: "orderPreviewFigures"
+                width: parent.width
+                model: view.vm ? view.vm.Figures : null
+                fontSize: Theme.fontBody
+                totalSize: Theme.fontTitle
             }
         }
     }

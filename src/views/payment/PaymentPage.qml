@@ -11,7 +11,7 @@ Rectangle {
     property string stateName
     property var navigationParameter
     readonly property var vm: ctrl.viewModel
-    readonly property var totals: vm.Totals
+    readonly property var header: vm.Header
     readonly property int gap: Theme.grid
     // A sub-view is shown: of the right column only the payment-type buttons take taps (each
     // closes the sub-view or shows its own); the rest waits until the sub-view is closed.
@@ -53,7 +53,8 @@ Rectangle {
                 spacing: Theme.grid
                 Text {
                     objectName: "paymentOrderNumberText"
-                    text: "#" + (page.totals.orderNumber || "")
+                    visible: !!page.header.orderNumber
+                    text: "#" + (page.header.orderNumber || "")
                     color: Theme.colors.PrimaryTextColor
                     font.pixelSize: Theme.fontLarge
                     font.weight: Font.Bold
@@ -66,8 +67,14 @@ Rectangle {
                 }
             }
             Text {
+                objectName: "paymentOrderDetailsText"
+                width: parent.width
                 visible: text.length > 0
-                text: page.totals.serverName || ""
+                elide: Text.ElideRight
+                text: [page.header.tableName ? Tr.text("OrderTableText/Text", Tr.revision) + " " + page.header.tableName : "",
+                       page.header.guests > 0 ? Tr.text("OrderGuestsText/Text", Tr.revision) + " " + page.header.guests : "",
+                       page.header.customerName || "",
+                       page.header.serverName || ""].filter(function(s) { return s.length > 0 }).join("  ·  ")
                 color: Theme.colors.SecondaryTextColor
                 font.pixelSize: Theme.fontSmall
             }
@@ -98,28 +105,11 @@ Rectangle {
             anchors.margins: 2 * Theme.grid
             spacing: 2
             Rectangle { width: parent.width; height: 1; color: Theme.colors.BorderColor }
-            Repeater {
-                model: [{ key: "OrderSubtotalText/Text", value: page.totals.subtotal || "" }]
-                    .concat((page.totals.adjustments || []).map(function(a) { return { name: a.name, value: a.amount } }))
-                    .concat([{ key: "OrderTaxText/Text", value: page.totals.tax || "" },
-                              { key: "OrderTotalText/Text", value: page.totals.total || "" }])
-                    .concat((page.totals.payments || []).map(function(p) { return { name: p.name, value: "-" + p.amount } }))
-                delegate: Item {
-                    required property var modelData
-                    width: totalsBox.width
-                    height: 22
-                    Text {
-                        text: modelData.key ? Tr.text(modelData.key, Tr.revision) : modelData.name
-                        color: Theme.colors.SecondaryTextColor
-                        font.pixelSize: Theme.fontSmall
-                    }
-                    Text {
-                        anchors.right: parent.right
-                        text: modelData.value
-                        color: Theme.colors.SecondaryTextColor
-                        font.pixelSize: Theme.fontSmall
-                    }
-                }
+            OrderFigures {
+                objectName: "paymentFigures"
+                width: parent.width
+                model: page.vm.Figures
+                totalSize: Theme.fontBody
             }
             KeptCardSaleLine {
                 objectName: "keptCardSaleLine"
@@ -319,7 +309,8 @@ Rectangle {
         }
         Text {
             visible: page.vm.SplitOrderList.length > 0
-            text: Tr.text("PaymentSplitOrdersText/Text", Tr.revision)
+            objectName: "paymentSplitOrdersText"
+            text: Tr.text("PaymentSplitOrdersText/Text", Tr.revision) + "  (" + page.vm.SplitOrderList.length + ")"
             color: Theme.colors.SecondaryTextColor
             font.pixelSize: Theme.fontBody
         }
@@ -330,7 +321,7 @@ Rectangle {
                 objectName: "splitOrder_" + modelData.id
                 enabled: !page.frameOpen
                 width: typeColumn.width
-                selected: modelData.id === (page.vm.Totals.orderId || "")
+                selected: modelData.id === (page.header.orderId || "")
                 title: "#" + modelData.number
                 detail: modelData.status
                 trailing: modelData.total

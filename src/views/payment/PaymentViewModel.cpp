@@ -215,8 +215,8 @@ QString PaymentViewModel::CashDiscountText() const { return Money(CashDiscountVa
 // nothing to pay in cash.
 bool PaymentViewModel::HasCashDiscount() const { return CashDiscountValue() > Decimal(); }
 
-QVariantMap PaymentViewModel::Totals() const {
-  QVariantMap t = OrderTotalsMap(CurrentOrder().get());
+QVariantMap PaymentViewModel::Header() const {
+  QVariantMap t = OrderHeaderMap(CurrentOrder().get());
   if (const auto order = CurrentOrder()) t["orderId"] = QString::fromStdString(order->ID.value_or(""));
   return t;
 }

@@ -22,6 +22,7 @@
 #include "model/core/Decimal.h"
 #include "model/core/Event.h"
 #include "shell/ViewModelBase.h"
+#include "views/order/OrderTotals.h"
 #include "views/order/OrderTreeModel.h"
 #include "views/order/OrderTreeView.h"
 
@@ -37,7 +38,8 @@ class PaymentViewModel : public _ViewModelBase {
   Q_PROPERTY(QString CashDiscountText READ CashDiscountText NOTIFY CashDiscountValueChanged)
   Q_PROPERTY(bool HasCashDiscount READ HasCashDiscount NOTIFY CashDiscountValueChanged)
   Q_PROPERTY(QString OrderTypeName READ OrderTypeNameText NOTIFY OrderTypeNameChanged)
-  Q_PROPERTY(QVariantMap Totals READ Totals NOTIFY CurrentOrderChanged)
+  Q_PROPERTY(QVariantMap Header READ Header NOTIFY CurrentOrderChanged)
+  Q_PROPERTY(velk::OrderTotals* Figures READ Figures CONSTANT)
   Q_PROPERTY(QVariantList SplitOrderList READ SplitOrderList NOTIFY SplitOrdersChanged)
   Q_PROPERTY(QString SelectedOrderID READ SelectedOrderIDText NOTIFY SelectedOrderIDChanged)
 
@@ -138,7 +140,9 @@ class PaymentViewModel : public _ViewModelBase {
   QString CashDiscountText() const;
   bool HasCashDiscount() const;
   QString OrderTypeNameText() const { return QString::fromStdString(OrderTypeName()); }
-  QVariantMap Totals() const;
+  // Number, table, guests, server, customer and the order id.
+  QVariantMap Header() const;
+  OrderTotals* Figures() { return &figures_; }
   QVariantList SplitOrderList() const;
   QString SelectedOrderIDText() const { return QString::fromStdString(selectedOrderID_); }
 
@@ -160,6 +164,7 @@ class PaymentViewModel : public _ViewModelBase {
   OrderTreeModel treeModel_;
   bool isDinein_ = false;
   SimpleOrders splitOrders_;
+  OrderTotals figures_{FigureSet::PaymentPage};
   std::string timestamp_;
   std::string input_ = "0";
   bool isInitial_ = false;
