@@ -5,12 +5,15 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 
 #include "data/CardSaleJournal.h"
+#include "model/Globals.h"
 #include "model/LocalFolder.h"
 #include "model/TelemetryService.h"
+#include "model/ToastEvents.h"
 
 namespace velk {
 namespace {
@@ -109,18 +112,64 @@ TEST_F(CardSaleJournalTest, AnUnreadableFileIsMovedAsideAndReported) {
     std::ofstream out(journal.File(), std::ios::binary);
     out << "{\"Entries\": [{\"OrderID\": \"o1\", \"Reference\": ";  // cut off mid-write by hand
   }
+  Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
+  std::vector<std::string> errors;
+  const auto toasts = ToastEvents::ToastEvent.Subscribe([&](const void*, NoticeType type, const std::optional<std::string>& text) {
+    if (type == NoticeType::Error) errors.push_back(text.value_or(""));
+  });
   EXPECT_FALSE(journal.Find("o1"));
+  ToastEvents::ToastEvent.Unsubscribe(toasts);
+  Globals::SetCurrentResource(nullptr);
   EXPECT_FALSE(fs::exists(journal.File()));
-  int aside = 0;
+  std::vector<std::string> aside;
   for (const auto& item : fs::directory_iterator(journal.File().parent_path()))
-    if (item.path().filename().string().rfind(std::string(CardSaleJournal::FileName) + ".unreadable-", 0) == 0) ++aside;
-  EXPECT_EQ(aside, 1);
+    if (item.path().filename().string().rfind(std::string(CardSaleJournal::FileName) + ".unreadable-", 0) == 0)
+      aside.push_back(item.path().filename().string());
+  ASSERT_EQ(aside.size(), 1u);
+  // Staff are told at once, and where the file went.
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(aside[0]), std::string::npos) << errors[0];
   const auto events = sink->Events();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].Name, "Payment");
 
   journal.KeepReference("o2", "2222", Decimal());
   EXPECT_TRUE(journal.Find("o2"));
+}
+
+TEST_F(CardSaleJournalTest, EachKindOfWorkHasItsOwnKeyAndTheCapCountsEntries) {
+  const CardSaleJournal journal = CardSaleJournal::Local();
+  // The sale, a void, a refund and a return of one order stand side by side.
+  journal.KeepReference("o1", "1111", Decimal());
+  for (const char* kind : {CardWorkKind::Void, CardWorkKind::Refund, CardWorkKind::Return})
+    journal.KeepWork(kind, "o1", Approved(std::string("R-") + kind, "5.00"));
+  const auto of = journal.EntriesOf("o1");
+  ASSERT_EQ(of.size(), 4u);
+  std::set<std::string> kinds, keys;
+  for (const auto& e : of) {
+    kinds.insert(e.KindName());
+    keys.insert(e.Key());
+    EXPECT_EQ(e.OrderOf(), "o1");
+  }
+  EXPECT_EQ(kinds, (std::set<std::string>{"sale", "void", "refund", "return"}));
+  EXPECT_EQ(keys.size(), 4u);
+  EXPECT_EQ(CardSaleJournal::KeyOf(CardWorkKind::Sale, "o1"), "o1");
+  // An entry of an earlier file without a kind is a sale.
+  {
+    std::ofstream out(journal.File(), std::ios::binary);
+    out << R"({"Entries": [{"OrderID": "old", "Reference": "9"}]})";
+  }
+  ASSERT_TRUE(journal.Find("old"));
+  EXPECT_EQ(journal.Find("old")->KindName(), "sale");
+
+  // Full: no new key, whatever the size of what is kept; kept keys can still change and go.
+  for (std::size_t i = 1; i < CardSaleJournal::MaxEntries; ++i)
+    journal.KeepReference("n" + std::to_string(i), std::to_string(i), Decimal());
+  EXPECT_EQ(journal.Entries().size(), CardSaleJournal::MaxEntries);
+  EXPECT_THROW(journal.KeepReference("one-more", "x", Decimal()), CardSaleJournal::Full);
+  EXPECT_NO_THROW(journal.KeepRecord("n1", Approved("1", "1.00")));
+  journal.Drop("n2");
+  EXPECT_NO_THROW(journal.KeepReference("one-more", "x", Decimal()));
 }
 
 TEST(CardSaleEntry, IsAmongThePaymentsByTheRecordsReferenceElseTheSales) {
