@@ -1,4 +1,5 @@
 #include "services/CommunicationOrder.h"
+#include "services/OrderChangeGuard.h"
 
 #include <algorithm>
 #include <cctype>
@@ -333,6 +334,26 @@ void CommunicationOrder::SetCurrentOrderHook(CurrentOrderHook hook) {
   currentOrderHook = std::move(hook);
 }
 
+namespace {
+std::mutex changeGuardMutex;
+OrderChangeGuard changeGuard;
+}  // namespace
+
+void SetOrderChangeGuard(OrderChangeGuard guard) {
+  std::lock_guard lock(changeGuardMutex);
+  changeGuard = std::move(guard);
+}
+
+bool MayChangeOrders(std::vector<std::string> orderIDs) {
+  OrderChangeGuard guard;
+  {
+    std::lock_guard lock(changeGuardMutex);
+    guard = changeGuard;
+  }
+  std::erase_if(orderIDs, [](const std::string& id) { return id.empty(); });
+  return !guard || guard(orderIDs);
+}
+
 bool CommunicationOrder::LockOrder(const OptString& orderID) {
   const OrderPtr order = ReadOrder(GET("api/Order/lock/" + Segment(orderID)));
   // A refused lock, and a reply that names no order, leave the terminal without a current
@@ -425,6 +446,7 @@ OrderPtr CommunicationOrder::ReopenOrder(const OptString& orderID) {
 }
 
 OrderPtr CommunicationOrder::CombineOrders(std::vector<std::string> orders, const OptString& approvedBy) {
+  if (!MayChangeOrders(orders)) return nullptr;
   return ReadOrder(POSTBODY("v2/Order/combine", ObjectBody(CombineOrderRequest(std::move(orders), approvedBy))));
 }
 
@@ -447,6 +469,7 @@ bool CommunicationOrder::MakeDeposit(const Decimal& deposit) {
 
 bool CommunicationOrder::VoidOrder(const OptString& orderID, const OptString& voidReason, const OptString& voidBy,
                                    const OptString& approvedBy, bool doPrint) {
+  if (!MayChangeOrders({orderID.value_or("")})) return false;
   return POSTBOOL("api/Order/void", {{"order_id", orderID},
                                      {"void_by", voidBy},
                                      {"void_reason", voidReason},
@@ -456,6 +479,7 @@ bool CommunicationOrder::VoidOrder(const OptString& orderID, const OptString& vo
 
 bool CommunicationOrder::TransferItems(const OptString& toOrderID, const OptString& fromOrderID,
                                        std::vector<std::string> orderDetails) {
+  if (!MayChangeOrders({toOrderID.value_or(""), fromOrderID.value_or("")})) return false;
   return POSTBOOL("api/Order/transfer-items",
                   ObjectBody(OrderTransferDetailRequest(toOrderID, fromOrderID, std::move(orderDetails))), false);
 }

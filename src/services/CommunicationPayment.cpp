@@ -308,25 +308,40 @@ CommunicationPayment::AuthResult CommunicationPayment::AuthCC(const OptString& e
   }
 }
 
-TransactionPtr CommunicationPayment::GetTransaction(const OptString& timestamp, CreditTerminalType creditTerminalType,
-                                                    const OptString& creditTerminalIP, const OptString& port) {
+CommunicationPayment::LookUp CommunicationPayment::LookUpTransaction(const OptString& timestamp,
+                                                                    CreditTerminalType creditTerminalType,
+                                                                    const OptString& creditTerminalIP,
+                                                                    const OptString& port) {
+  using Status = LookUp::Status;
   try {
     const std::string target = GetCCTerminalName(creditTerminalType);
-    if (target.empty()) return nullptr;
-    OptString text;
+    if (target.empty()) return {Status::Failed, nullptr};
+    std::string relative;
+    QueryParams query;
     if (creditTerminalType == CreditTerminalType::Dejavoo || creditTerminalType == CreditTerminalType::PAX) {
-      text = GET(target, "", {{"terminalIP", creditTerminalIP}, {"terminalPort", port}, {"ecrRefNum", timestamp}});
+      relative = Resource(target, "");
+      query = {{"terminalIP", creditTerminalIP}, {"terminalPort", port}, {"ecrRefNum", timestamp}};
     } else {
       const auto branch = LoadedBranch();
-      text = GET(target, http::PercentEncode(timestamp.value_or("")),
-                 {{"merchant_id", branch ? branch->MID : std::nullopt}});
+      relative = Resource(target, http::PercentEncode(timestamp.value_or("")));
+      query = {{"merchant_id", branch ? branch->MID : std::nullopt}};
     }
-    if (!text || text->empty()) return nullptr;
-    return ReadReply<TransactionResponse>(*text);
+    relative += "?" + BuildQuery(query);
+    const auto response = Exchange(http::Verb::Get, relative, std::nullopt, GetTimeouts().Read);
+    if (AnsweredInFull(response) && response.Status == 404) return {Status::NotFound, nullptr};
+    if (!response.IsSuccess()) return {Status::Failed, nullptr};
+    const std::string text = response.Body.value_or("");
+    if (text.empty()) return {Status::NotFound, nullptr};
+    return {Status::Found, ReadReply<TransactionResponse>(text)};
   } catch (const std::exception& e) {
     LogCC("Auth", e);
-    return nullptr;
+    return {Status::Failed, nullptr};
   }
+}
+
+TransactionPtr CommunicationPayment::GetTransaction(const OptString& timestamp, CreditTerminalType creditTerminalType,
+                                                    const OptString& creditTerminalIP, const OptString& port) {
+  return LookUpTransaction(timestamp, creditTerminalType, creditTerminalIP, port).Record;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -447,6 +462,39 @@ QCoro::Task<TransactionPtr> CommunicationPayment::SaleEBTAsync(const OptString& 
   } catch (const std::exception& e) {
     LogCC("EBT", e);
     return PeripheralService::Ready<TransactionPtr>(nullptr);
+  }
+}
+
+QCoro::Task<CommunicationPayment::EBTSale> CommunicationPayment::EBTSaleAsync(const OptString& ebtType,
+                                                                           const OptString& eRef,
+                                                                           const Decimal& amount,
+                                                                           CreditTerminalType terminalType,
+                                                                           const OptString& ip, const OptString& port) {
+  try {
+    const std::string target = GetCCTerminalName(terminalType);
+    if (target.empty()) return PeripheralService::Ready<EBTSale>(EBTSale{});
+    EBTPaymentRequest request;
+    request.Amount = amount;
+    request.EBTType = ebtType;
+    request.ECRRefNum = eRef;
+    request.TerminalIP = ip;
+    request.TerminalPort = port;
+    std::function<EBTSale()> work = [target, body = ObjectBody(request)] {
+      try {
+        const auto post = POSTPayment("ebt/pay", target, body);
+        if (!post) return EBTSale{};  // lost: the sale may have gone through
+        if (!post->first) return EBTSale{nullptr, true};
+        if (post->second.empty()) return EBTSale{};
+        return EBTSale{ReadReply<TransactionResponse>(post->second), false};
+      } catch (const std::exception& e) {
+        LogCC("EBT", e);
+        return EBTSale{};
+      }
+    };
+    return PeripheralService::RunOnWorker<EBTSale>(std::move(work), EBTSale{});
+  } catch (const std::exception& e) {
+    LogCC("EBT", e);
+    return PeripheralService::Ready<EBTSale>(EBTSale{});
   }
 }
 

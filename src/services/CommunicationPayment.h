@@ -185,7 +185,19 @@ class CommunicationPayment {
   static AuthResult AuthCC(const OptString& eRef, const Decimal& amount, const Decimal& tip,
                            CreditTerminalType terminalType, const OptString& ip, const OptString& port,
                            bool dineinOverride);
-  // Looks a sale up by its reference. Errors: "Auth", none.
+  // What a look-up found. Failed: the terminal or the service could not say (no answer, a
+  // 5xx, an unreadable reply); NotFound: the service answered that it has no such sale (404 or
+  // an empty reply). A record that carries no approval code is no sale either.
+  struct LookUp {
+    enum class Status { Found, NotFound, Failed };
+    Status Result = Status::Failed;
+    TransactionPtr Record;
+    bool Sold() const { return Result == Status::Found && Record && !Record->AuthCode.value_or("").empty(); }
+  };
+  static LookUp LookUpTransaction(const OptString& timestamp, CreditTerminalType creditTerminalType,
+                                  const OptString& creditTerminalIP, const OptString& port);
+  // Looks a sale up by its reference: the record LookUpTransaction found, none for anything else
+  // (a failure and "not found" alike). Errors: "Auth", none.
   static TransactionPtr GetTransaction(const OptString& timestamp, CreditTerminalType creditTerminalType,
                                        const OptString& creditTerminalIP, const OptString& port);
 
@@ -217,6 +229,15 @@ class CommunicationPayment {
   static QCoro::Task<TransactionPtr> SaleEBTAsync(const OptString& ebtType, const OptString& eRef,
                                                   const Decimal& amount, CreditTerminalType terminalType,
                                                   const OptString& ip, const OptString& port);
+  // An EBT sale as SaleEBTAsync, telling a decline (the terminal answered in full and refused)
+  // from a lost answer (none, not declined): only a decline lets the reference go.
+  struct EBTSale {
+    TransactionPtr Record;
+    bool Declined = false;
+  };
+  static QCoro::Task<EBTSale> EBTSaleAsync(const OptString& ebtType, const OptString& eRef, const Decimal& amount,
+                                           CreditTerminalType terminalType, const OptString& ip,
+                                           const OptString& port);
   // The balance on the configured terminal, with its default port and a fresh reference. The
   // reply is read whether the post succeeded or not. Errors: "GetEBTBalance".
   static std::shared_ptr<EBTInquiryResponse> GetEBTBalance(const OptString& ebtType);

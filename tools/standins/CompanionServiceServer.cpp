@@ -312,6 +312,7 @@ Reply CompanionServiceServer::Terminal(const RecordedRequest& request, const std
     case Outcome::Error500: return Reply::Text(500, script.Message);
     case Outcome::Error502: return Reply::Text(502, script.Message);
     case Outcome::Decline: return Message(400, script.Message);
+    case Outcome::NotFound: return Message(404, "No such transaction on this terminal.");
     case Outcome::Approve: return TerminalWork(request, target, operation, script);
     case Outcome::LoseAnswer: {
       TerminalWork(request, target, operation, script);
