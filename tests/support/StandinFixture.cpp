@@ -1,8 +1,10 @@
 #include "support/StandinFixture.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "data/BranchData.h"
+#include "data/CardSaleJournal.h"
 #include "model/Globals.h"
 #include "services/CommunicationOrder.h"
 #include "services/HttpTransport.h"
@@ -17,6 +19,8 @@ void OrderServerFixture::SetUp() {
   OrderManager::ResetForTests();
   CommunicationOrder::ResetForTests();
   OrderManager::ConnectOrderClient();
+  // Order ids repeat from one stand-in to the next: no card sale kept by an earlier test.
+  std::filesystem::remove(CardSaleJournal::Local().File());
   Globals::SetUniqueID(PosID);
   server_ = std::make_unique<standins::OrderServer>(BranchText());
   ASSERT_TRUE(server_->Start());

@@ -607,7 +607,8 @@ TEST_F(PaymentCardTest, AfterARestartAKeptSaleIsRecordedAndAKeptReferenceLookedU
 
     Restart();
     EXPECT_EQ(vm->Timestamp(), reference);
-    EXPECT_EQ(vm->KeptCardSaleText().isEmpty(), c.left == Left::AnswerLost);
+    // A kept reference is shown as a kept record is: the sale may have gone through.
+    EXPECT_FALSE(vm->KeptCardSaleText().isEmpty());
     ScopedPresenter presenter;
     Tap();
 

@@ -284,7 +284,7 @@ TEST_F(PaymentSubViewsTest, AnEBTSaleIsPostedAsAFoodCardPayment) {
 
 TEST_F(PaymentSubViewsTest, AnEBTSaleIsRecordedOnceAndNeverDebitedTwice) {
   using Companion = standins::CompanionServiceServer;
-  enum class Lost { Post, Answer, Sale };
+  enum class Lost { Post, Answer, Sale, AnswerLookUpFailing };
   struct Case {
     const char* name;
     Lost lost;
@@ -295,8 +295,11 @@ TEST_F(PaymentSubViewsTest, AnEBTSaleIsRecordedOnceAndNeverDebitedTwice) {
       {"post refused", Lost::Post, 1, 0},
       // The answer never came: the next tap finds the sale on the terminal and records it.
       {"answer lost", Lost::Answer, 1, 0},
-      // Nothing was sold: the next tap sells.
-      {"no sale", Lost::Sale, 0, 1},
+      // Nothing was sold: the next tap sells, under the same reference.
+      {"no sale", Lost::Sale, 1, 0},
+      // The answer never came and the first look-up after the restart fails: no sale then;
+      // the tap after finds the sale.
+      {"answer lost, look-up failing", Lost::AnswerLookUpFailing, 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -305,7 +308,7 @@ TEST_F(PaymentSubViewsTest, AnEBTSaleIsRecordedOnceAndNeverDebitedTwice) {
     if (c.lost == Lost::Post) Server().InjectFault("POST", "/v2/Payment/ebt", standins::Fault::Refuse(500, "down", 1));
     if (c.lost != Lost::Post)
       companion_.ScriptTerminal("pax", "ebt/pay",
-                                {c.lost == Lost::Answer ? Companion::Outcome::LoseAnswer : Companion::Outcome::NoAnswer, "", "", 1});
+                                {c.lost == Lost::Sale ? Companion::Outcome::NoAnswer : Companion::Outcome::LoseAnswer, "", "", 1});
     std::string first;
     {
       EBTView view;
@@ -321,10 +324,19 @@ TEST_F(PaymentSubViewsTest, AnEBTSaleIsRecordedOnceAndNeverDebitedTwice) {
     EBTView view;
     view.NavigatedTo();
     ASSERT_NE(view.Secret(), first);
+    const std::string second = view.Secret();
+    if (c.lost == Lost::AnswerLookUpFailing) {
+      companion_.ScriptTerminal("pax", "", {Companion::Outcome::Error500, "down", "", 1});
+      Toasts.clear();
+      QCoro::waitFor(view.PayEBTAsync());
+      EXPECT_EQ(Toasts, std::vector<std::optional<std::string>>{Tr("CardTerminalError")});
+      EXPECT_EQ(Payments("credit"), 0);
+      EXPECT_EQ(companion_.SaleCount(first) + companion_.SaleCount(second), 1) << "sold again";
+    }
     if (c.lost != Lost::Post) QCoro::waitFor(view.PayEBTAsync());
     EXPECT_TRUE(test::SpinUntil([&] { return Payments("credit") == 1; }));
     EXPECT_EQ(companion_.SaleCount(first), c.firstSales);
-    EXPECT_EQ(companion_.SaleCount(view.Secret()), c.secondSales);
+    EXPECT_EQ(companion_.SaleCount(second), c.secondSales);
     EXPECT_EQ(States, std::vector<PAYMENT_STATE>{PAYMENT_STATE::MAIN});
     // Recorded: the next visit finds nothing due on the food benefit and sells nothing.
     view.NavigatedTo();

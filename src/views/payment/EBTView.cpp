@@ -212,7 +212,7 @@ QCoro::Task<EBTView::Earlier> EBTView::RecordEarlierSaleAsync(std::string orderI
     if (!entry) continue;
     // The order server may hold the payment already.
     if (const auto fresh = CommunicationOrder::GetOrder(); fresh && entry->IsAmong(fresh->PaymentList)) {
-      journal.Drop(key);
+      Guarded([&] { journal.Drop(key); });
       vm_->FinalizePayment(fresh);
       co_return Earlier::Recorded;
     }
@@ -226,20 +226,31 @@ QCoro::Task<EBTView::Earlier> EBTView::RecordEarlierSaleAsync(std::string orderI
         co_await StateManager::BlockUI(false, std::string(PleaseWait));
         co_return Earlier::Pending;
       }
-      auto lookup = PeripheralService::RunOnWorker<CommunicationPayment::TransactionPtr>(
-          [reference, terminal] { return CommunicationPayment::GetTransaction(reference, terminal.Type, terminal.IP, terminal.Port); },
-          nullptr);
-      const CommunicationPayment::TransactionPtr found = co_await std::move(lookup);
+      using LookUp = CommunicationPayment::LookUp;
+      auto lookup = PeripheralService::RunOnWorker<LookUp>(
+          [reference, terminal] {
+            return CommunicationPayment::LookUpTransaction(reference, terminal.Type, terminal.IP, terminal.Port);
+          },
+          LookUp{});
+      const LookUp found = co_await std::move(lookup);
       co_await StateManager::BlockUI(false, std::string(PleaseWait));
+      // The terminal could not say whether the card was debited: the reference stays and no
+      // sale starts.
+      if (found.Result == LookUp::Status::Failed) {
+        StateManager::ErrorToastEvent(Globals::GetTranslatedString("CardTerminalError"));
+        co_return Earlier::Pending;
+      }
       // What the terminal said goes to the journal whether or not the view is still there; the
       // payment is posted only by a view that is.
-      if (!found || found->AuthCode.value_or("").empty()) {
-        journal.Drop(key);  // never sold
+      if (!found.Sold()) {
+        Guarded([&] { journal.Drop(key); });  // never sold
         if (!life) co_return Earlier::Pending;
+        // A new sale of this benefit goes under the same reference.
+        if (type == EBTType() && reference) secret_ = *reference;
         continue;
       }
-      record = std::make_shared<CreditTransactionNew>(*found, OptString(type));
-      journal.KeepRecord(key, *record);
+      record = std::make_shared<CreditTransactionNew>(*found.Record, OptString(type));
+      Guarded([&] { journal.KeepRecord(key, *record, orderID, type); });
       if (!life) co_return Earlier::Pending;
     }
     co_return PostJournaled(key, *record) ? Earlier::Recorded : Earlier::Pending;
@@ -263,7 +274,7 @@ QCoro::Task<> EBTView::PayEBTAsync() {
   const Terminal terminal = ConfiguredTerminal();
   // Without the reference on file the card is not debited.
   const bool kept = Guarded([&] {
-    CardSaleJournal::Local().KeepReference(key, secret_, Decimal());
+    CardSaleJournal::Local().KeepReference(key, secret_, Decimal(), orderID, type);
     return true;
   });
   if (!kept) co_return;
@@ -277,18 +288,20 @@ QCoro::Task<> EBTView::PayEBTAsync() {
   // Plain locals as arguments: the view may go while the sale runs.
   const OptString benefit = type;
   const OptString reference = secret_;
-  const CommunicationPayment::TransactionPtr answer =
-      co_await CommunicationPayment::SaleEBTAsync(benefit, reference, amount, terminal.Type, terminal.IP, terminal.Port);
+  const CommunicationPayment::EBTSale sale =
+      co_await CommunicationPayment::EBTSaleAsync(benefit, reference, amount, terminal.Type, terminal.IP, terminal.Port);
   co_await StateManager::BlockUI(false, std::string(PleaseWait));
-  // No answer: the reference stays on file for the next tap's look-up.
-  if (!answer) co_return;
-  if (answer->AuthCode.value_or("").empty()) {
+  // Only the terminal's decline lets the reference go; anything else (no answer, an answer
+  // without an approval) leaves it on file for the next tap's look-up.
+  if (sale.Declined) {
     Guarded([&] { CardSaleJournal::Local().Drop(key); });  // declined: nothing was debited
     co_return;
   }
+  const CommunicationPayment::TransactionPtr answer = sale.Record;
+  if (!answer || answer->AuthCode.value_or("").empty()) co_return;
   // An approved sale goes on file even when the view was left meanwhile: the next visit posts it.
   const CreditTransactionNew record(*answer, OptString(type));
-  Guarded([&] { CardSaleJournal::Local().KeepRecord(key, record); });
+  Guarded([&] { CardSaleJournal::Local().KeepRecord(key, record, orderID, type); });
   if (!life) co_return;
   if (PostJournaled(key, record)) StateManager::SetPaymentState(PAYMENT_STATE::MAIN);
 }

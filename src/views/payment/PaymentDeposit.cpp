@@ -4,6 +4,7 @@
 
 #include "model/Globals.h"
 #include "services/CommunicationOrder.h"
+#include "shell/PageLife.h"
 #include "shell/core/Launch.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
@@ -30,8 +31,14 @@ void PaymentPage::Deposit_Click() {
   StateManager::SetPaymentState(PAYMENT_STATE::DEPOSIT);
 }
 
+QCoro::Task<> PaymentPage::DepositAsync() {
+  const PageLife life(this);
+  const bool settled = co_await KeptCardSaleSettledAsync();
+  if (life && settled) Deposit_Click();
+}
+
 void PaymentPage::deposit() {
-  Guarded([&] { Deposit_Click(); });
+  Guarded([&] { Launch(DepositAsync()); });
 }
 
 }  // namespace velk

@@ -13,6 +13,7 @@
 #include "services/UDPEventManager.h"
 #include "shell/PageLife.h"
 #include "shell/PageRegistry.h"
+#include "shell/core/CardSaleSweep.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
 #include "shell/core/OrderManager.h"
@@ -119,10 +120,21 @@ QCoro::Task<> PaymentPage::PayCashAsync(std::optional<Decimal> amount) {
   const PageLife life(this);
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::PayCash);
   if (!life || !allowed) co_return;
+  const bool settled = co_await KeptCardSaleSettledAsync();
+  if (!life || !settled) co_return;
   if (amount) vm_->SetInput(*amount);
   vm_->MakeCashPayment();
   CommunicationPrinter::OpenCashDrawer();
   co_await CheckAndHandleInvoiceClosedAsync();
+}
+
+QCoro::Task<bool> PaymentPage::KeptCardSaleSettledAsync() {
+  const PageLife life(this);
+  auto settle = vm_->SettleKeptCardSaleAsync();
+  const bool settled = co_await std::move(settle);
+  if (!life) co_return false;
+  if (!settled) co_await CheckAndHandleInvoiceClosedAsync();
+  co_return settled;
 }
 
 QCoro::Task<> PaymentPage::CashAsync() { return PayCashAsync(std::nullopt); }
@@ -141,6 +153,8 @@ QCoro::Task<> PaymentPage::SplitCheckAsync() {
   const PageLife life(this);
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::SplitOrder);
   if (!life || !allowed) co_return;
+  const bool settled = co_await KeptCardSaleSettledAsync();
+  if (!life || !settled) co_return;
   const auto order = OrderManager::CurrentOrder();
   if (!order) co_return;
   if (order->AreAllItemsSent())
@@ -191,6 +205,8 @@ QCoro::Task<> PaymentPage::CloseInvoiceAsync(bool withReceipts) {
   if (!order) co_return;
   const std::string status = order->OrderStatus.value_or("");
   if (status != "paid" && status != "deposit") co_return;
+  // A closed invoice may settle what the card-sale journal keeps for it or for other orders.
+  CardSaleSweep::Start();
   auto guard = DialogManager::TryOpen();
   if (!guard) co_return;
   const std::string wait = "Please Wait";

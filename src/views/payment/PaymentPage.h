@@ -103,6 +103,8 @@ class PaymentPage : public _ViewModelBase {
   // ---- The deposit button (no deposit on a table's order, nor a second one) and the split
   // group's list (an order picked there becomes the selected split order).
   void Deposit_Click();
+  // The deposit button: the order's kept card sale is settled first.
+  QCoro::Task<> DepositAsync();
   QCoro::Task<> ShowOverviewDialogAsync();
 
   // ---- Adjustments of the order: an order discount (open orders only), an order surcharge, tax
@@ -147,6 +149,9 @@ class PaymentPage : public _ViewModelBase {
  private:
   void Unsubscribe();
   QCoro::Task<> PayCashAsync(std::optional<Decimal> amount);
+  // Settles the order's kept card sale before another tender; false (after the invoice check,
+  // when a recorded sale paid the order) when the tender must not go on.
+  QCoro::Task<bool> KeptCardSaleSettledAsync();
   QCoro::Task<> CloseInvoiceAsync(bool withReceipts);
   // Payment-type buttons and the sub-view frame.
   bool CloseFrameIfOpen();

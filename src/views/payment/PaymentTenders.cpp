@@ -118,7 +118,9 @@ QCoro::Task<> PaymentPage::DoPayment(PaymentTypeID type) {
     if (sub.Type != type) continue;
     const PAYMENT_STATE view = sub.View;
     const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(sub.Permission);
-    if (life && allowed) StateManager::SetPaymentState(view);
+    if (!life || !allowed) co_return;
+    const bool settled = co_await KeptCardSaleSettledAsync();
+    if (life && settled) StateManager::SetPaymentState(view);
     co_return;
   }
   switch (type) {
@@ -134,6 +136,11 @@ QCoro::Task<> PaymentPage::DoPayment(PaymentTypeID type) {
       co_return;
   }
   if (CloseFrameIfOpen()) co_return;
+  // The card tender settles a kept sale itself; every other one first has it settled here.
+  if (type != PaymentTypeID::CreditCard) {
+    const bool settled = co_await KeptCardSaleSettledAsync();
+    if (!life || !settled) co_return;
+  }
   switch (type) {
     case PaymentTypeID::CreditCard:
       co_await CreditAsync();

@@ -196,7 +196,13 @@ class PaymentViewModel : public _ViewModelBase {
   bool CardSaleRunning() const { return cardSaleRunning_; }
   // Resumes once no card sale runs (true), or when `owner` goes away first (false).
   QCoro::Task<bool> CardSaleIdleAsync(const QObject* owner);
+  // The text of a kept record, or of a kept reference whose sale the terminal may hold.
   QString KeptCardSaleText() const;
+  // The first step of every other tender, the deposit and the split: the order's kept card sale
+  // is settled as a card tap settles it (a kept record is posted, asking again on failure; a
+  // kept reference is looked up and a found sale recorded). True only when nothing was kept or
+  // the kept reference was never sold (dropped): then the tender goes on.
+  QCoro::Task<bool> SettleKeptCardSaleAsync();
 
  Q_SIGNALS:
   void KeptCardSaleChanged();
@@ -219,9 +225,13 @@ class PaymentViewModel : public _ViewModelBase {
   QCoro::Task<> RecordKeptSaleAsync(std::string orderID, bool readFirst);
   bool TryRecordKeptSale(const std::string& orderID, bool readFirst);
   void SetKeptCardSale(std::shared_ptr<CreditTransactionNew> sale);
+  void SetKeptReference(std::string reference);
 
   bool cardSaleRunning_ = false;
   std::shared_ptr<CreditTransactionNew> keptCardSale_;
+  // The order keptCardSale_ belongs to; the reference of an unanswered sale still kept.
+  std::string keptOrderID_;
+  std::string keptReference_;
 };
 
 }  // namespace velk

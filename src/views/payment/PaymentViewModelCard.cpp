@@ -48,16 +48,31 @@ QCoro::Task<bool> AskYesNo(const std::string& message) {
 
 void Report(const std::string& message) { LoggingService::LogPaymentEvent(std::string(TelemetryType), message); }
 
+enum class Kept { Yes, Failed, Full };
+
 // The journal must never end a tender with an exception: a failure is reported and the sale
 // goes on as the terminal and the order server decide.
 template <class F>
-bool Journal(const char* what, F&& step) {
+Kept Journal(const char* what, F&& step) {
   try {
     std::forward<F>(step)(CardSaleJournal::Local());
-    return true;
+    return Kept::Yes;
+  } catch (const CardSaleJournal::Full& e) {
+    Report(std::string("The card-sale journal could not ") + what + ": " + e.what());
+    return Kept::Full;
   } catch (const std::exception& e) {
     Report(std::string("The card-sale journal could not ") + what + ": " + e.what());
-    return false;
+    return Kept::Failed;
+  }
+}
+
+// Why no sale starts: the journal could not keep its reference.
+void NotKept(Kept why) {
+  if (why == Kept::Full) {
+    const std::vector<std::string> args{std::to_string(CardSaleJournal::MaxEntries)};
+    StateManager::ErrorToastEvent(StringUtil::Format(T("CardSaleJournalFull"), args));
+  } else {
+    StateManager::ErrorToastEvent(T("CardSaleNotKept"));
   }
 }
 
@@ -98,7 +113,7 @@ struct SaleAnswer {
 };
 struct LookUpAnswer {
   CP::TransactionPtr Record;
-  bool Failed = false;
+  bool Failed = false;  // the terminal could not say; "not found" is no failure
 };
 
 }  // namespace
@@ -157,6 +172,12 @@ QCoro::Task<> PaymentViewModel::MakeCCPayment() {
     co_await std::move(record);
     co_return;
   }
+  // Kept in memory only (the journal could not take the record): record it as well.
+  if (keptCardSale_ && keptOrderID_ == orderID) {
+    auto record = RecordKeptSaleAsync(orderID, true);
+    co_await std::move(record);
+    co_return;
+  }
   const Decimal amount = std::min(InputAmount(), amountDue_);
   // Nothing due asks no terminal: a fixed surcharge alone would be charged.
   if (!(amount > Decimal())) co_return;
@@ -180,6 +201,7 @@ QCoro::Task<> PaymentViewModel::MakeCCPayment() {
     auto lookup = LookUpSaleAsync(timestamp_, &failed);
     const auto found = co_await std::move(lookup);
     co_await Overlay(false);
+    // The terminal could not say whether the card was charged: no new sale.
     if (failed) co_return;
     if (Approved(found)) {
       Report("A kept card sale was found on the terminal: " + timestamp_);
@@ -187,15 +209,16 @@ QCoro::Task<> PaymentViewModel::MakeCCPayment() {
       co_await std::move(record);
       co_return;
     }
+    // Not sold under this reference: the sale below goes under the same one.
   }
   const Decimal surcharge = GetCCSurchargeValue(amount - tip);
   // Written before the terminal is asked: a restart or a lost answer leaves the reference to
   // look up. Without it the card is not charged.
   const std::string reference = timestamp_;
-  const bool journaled =
+  const Kept journaled =
       Journal("be written", [&](const CardSaleJournal& j) { j.KeepReference(orderID, reference, surcharge); });
-  if (!journaled) {
-    StateManager::ErrorToastEvent(T("CardSaleNotKept"));
+  if (journaled != Kept::Yes) {
+    NotKept(journaled);
     co_return;
   }
   auto sale = ChargeCardOnWorkerAsync(amount + surcharge, tip);
@@ -208,8 +231,59 @@ QCoro::Task<> PaymentViewModel::MakeCCPayment() {
   // Answered without an approved sale: nothing to look up later.
   if (charge.Declined || charge.Response) {
     DropKept(orderID);
+    SetKeptReference(std::string());
     if (call.Type == CreditTerminalType::Clover) RenewTimestamp();
+    co_return;
   }
+  // Unanswered and not found: the reference stays, and the page says so until it is settled.
+  SetKeptReference(reference);
+}
+
+QCoro::Task<bool> PaymentViewModel::SettleKeptCardSaleAsync() {
+  if (cardSaleRunning_) co_return false;
+  const auto order = CurrentOrder();
+  if (!order) co_return true;
+  const std::string orderID = order->ID.value_or("");
+  auto kept = KeptEntry(orderID);
+  if (kept && kept->IsAmong(order->PaymentList)) {
+    DropKept(orderID);
+    kept.reset();
+  }
+  const bool inMemory = keptCardSale_ && keptOrderID_ == orderID;
+  if (!kept && !inMemory) {
+    SetKeptReference(std::string());
+    co_return true;
+  }
+  CardSaleScope running(this);
+  if ((kept && kept->Record) || inMemory) {
+    // Recorded or not, this tender stops: a recorded sale changed what is due.
+    if (kept && kept->Record) SetKeptCardSale(kept->Record);
+    auto record = RecordKeptSaleAsync(orderID, true);
+    co_await std::move(record);
+    co_return false;
+  }
+  const std::string reference = kept->Reference.value_or("");
+  if (!reference.empty()) {
+    co_await Overlay(true);
+    bool failed = false;
+    auto lookup = LookUpSaleAsync(reference, &failed);
+    const auto found = co_await std::move(lookup);
+    co_await Overlay(false);
+    if (failed) co_return false;
+    if (Approved(found)) {
+      Report("A kept card sale was found on the terminal: " + reference);
+      timestamp_ = reference;
+      auto record = RecordApprovedSaleAsync(orderID, *found, kept->Surcharge);
+      co_await std::move(record);
+      co_return false;
+    }
+  }
+  // Never sold: the entry goes and the tender goes on.
+  Report("A kept card sale reference was not found on the terminal and was dropped: " + reference);
+  DropKept(orderID);
+  SetKeptReference(std::string());
+  RenewTimestamp();
+  co_return true;
 }
 
 QCoro::Task<std::shared_ptr<TransactionResponse>> PaymentViewModel::ChargeCardAsync(Decimal amount, Decimal tip) {
@@ -265,7 +339,8 @@ QCoro::Task<std::shared_ptr<TransactionResponse>> PaymentViewModel::LookUpSaleAs
   const TerminalCall call = Configured();
   std::function<LookUpAnswer()> work = [=] {
     try {
-      return LookUpAnswer{CP::GetTransaction(reference, call.Type, call.IP, call.Port), false};
+      const auto lookUp = CP::LookUpTransaction(reference, call.Type, call.IP, call.Port);
+      return LookUpAnswer{lookUp.Record, lookUp.Result == CP::LookUp::Status::Failed};
     } catch (...) {
       return LookUpAnswer{nullptr, true};
     }
@@ -286,7 +361,13 @@ QCoro::Task<> PaymentViewModel::RecordApprovedSaleAsync(std::string orderID, Tra
   CreditTransactionNew record(response, surcharge);
   // The order server lists the payment under this reference; the terminal may leave it out.
   if (record.POSReferenceNumber.value_or("").empty()) record.POSReferenceNumber = timestamp_;
-  Journal("be written", [&](const CardSaleJournal& j) { j.KeepRecord(orderID, record); });
+  const Kept kept = Journal("be written", [&](const CardSaleJournal& j) { j.KeepRecord(orderID, record); });
+  // Not on file: held here, staff told; it is posted as a kept record is, asked again on failure.
+  if (kept != Kept::Yes) {
+    const std::vector<std::string> args{DecimalUtil::ToMoney(record.TotalAmount)};
+    StateManager::ErrorToastEvent(StringUtil::Format(T("CardSaleRecordNotKept"), args));
+  }
+  keptOrderID_ = orderID;
   SetKeptCardSale(std::make_shared<CreditTransactionNew>(record));
   auto recording = RecordKeptSaleAsync(std::move(orderID), false);
   co_await std::move(recording);
@@ -326,6 +407,7 @@ bool PaymentViewModel::TryRecordKeptSale(const std::string& orderID, bool readFi
     if (entry.IsAmong(order->PaymentList)) {
       DropKept(orderID);
       SetKeptCardSale(nullptr);
+      SetKeptReference(std::string());
       FinalizePayment(order);
       RenewTimestamp();
       return true;
@@ -335,6 +417,7 @@ bool PaymentViewModel::TryRecordKeptSale(const std::string& orderID, bool readFi
   if (!answer) return false;
   DropKept(orderID);
   SetKeptCardSale(nullptr);
+  SetKeptReference(std::string());
   FinalizePayment(answer);
   RenewTimestamp();
   return true;
@@ -352,17 +435,23 @@ void PaymentViewModel::ReadCardSaleJournal(const std::shared_ptr<Order>& order) 
   if (!order) return;
   const std::string orderID = order->ID.value_or("");
   const auto kept = KeptEntry(orderID);
-  if (!kept) {
-    SetKeptCardSale(nullptr);
-    return;
-  }
-  if (kept->IsAmong(order->PaymentList)) {
-    DropKept(orderID);
-    SetKeptCardSale(nullptr);
+  if (!kept || kept->IsAmong(order->PaymentList)) {
+    if (kept) DropKept(orderID);
+    // A record held only in memory stays while its order is shown.
+    if (keptOrderID_ != orderID) SetKeptCardSale(nullptr);
+    SetKeptReference(std::string());
     return;
   }
   if (!kept->Reference.value_or("").empty()) timestamp_ = *kept->Reference;
+  keptOrderID_ = orderID;
   SetKeptCardSale(kept->Record);
+  SetKeptReference(kept->Record ? std::string() : kept->Reference.value_or(""));
+}
+
+void PaymentViewModel::SetKeptReference(std::string reference) {
+  if (reference == keptReference_) return;
+  keptReference_ = std::move(reference);
+  Q_EMIT KeptCardSaleChanged();
 }
 
 void PaymentViewModel::SetKeptCardSale(std::shared_ptr<CreditTransactionNew> sale) {
@@ -372,6 +461,7 @@ void PaymentViewModel::SetKeptCardSale(std::shared_ptr<CreditTransactionNew> sal
 }
 
 QString PaymentViewModel::KeptCardSaleText() const {
+  if (!keptCardSale_ && !keptReference_.empty()) return QString::fromStdString(T("CardSaleReferenceKept"));
   if (!keptCardSale_) return QString();
   const std::vector<std::string> args{DecimalUtil::ToMoney(keptCardSale_->TotalAmount)};
   return QString::fromStdString(StringUtil::Format(T("CardSaleKept"), args));
