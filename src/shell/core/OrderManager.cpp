@@ -11,6 +11,8 @@
 #include "model/OrderStrings.h"
 #include "model/TerminalSetting.h"
 #include "services/CommunicationOrder.h"
+#include "services/OrderChangeGuard.h"
+#include "shell/core/CardSaleSweep.h"
 #include "shell/core/OrderTreeHooks.h"
 
 namespace velk {
@@ -115,6 +117,7 @@ void OrderManager::SetCurrentOrder(std::shared_ptr<Order> order) {
 
 void OrderManager::ConnectOrderClient() {
   CommunicationOrder::SetCurrentOrderHook([](std::shared_ptr<Order> order) { SetCurrentOrder(std::move(order)); });
+  SetOrderChangeGuard([](const std::vector<std::string>& ids) { return CardSaleSweep::MayChangeOrders(ids); });
 }
 
 void OrderManager::RefetchOrder() {
@@ -203,6 +206,8 @@ void OrderManager::ListenForStateChanges() {
 QCoro::Task<bool> OrderManager::VoidCCTransactions() {
   const auto order = CurrentOrder();
   if (!order) co_return true;
+  // Before any card is voided: the order itself may not be voided now.
+  if (!CardSaleSweep::MayChangeOrders({order->ID.value_or("")})) co_return false;
   const auto p = Peers();
   if (!p) {
     LoggingService::LogOrderEvent(std::string("VoidCCTransactions: no card-transaction service"));

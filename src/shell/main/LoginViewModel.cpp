@@ -1,12 +1,16 @@
 #include "shell/main/LoginViewModel.h"
 
 #include <QJSEngine>
+#include <QVariantMap>
 
 #include "data/BranchData.h"
 #include "model/Globals.h"
 #include "model/TerminalSetting.h"
 #include "model/core/OutsideText.h"
 #include "services/CommunicationOrder.h"
+#include "model/utils/DecimalUtil.h"
+#include "model/utils/StringUtil.h"
+#include "shell/core/CardSaleSweep.h"
 #include "shell/core/Converters.h"
 #include "shell/core/StateManager.h"
 
@@ -156,6 +160,30 @@ void LoginViewModel::ResetForTests() {
   setShowNotificationHistory(false);
   list_.Reset({});
   ReloadBranchSettings();
+}
+
+void LoginViewModel::RefreshStrandedCardSales() {
+  QVariantList rows;
+  for (const CardSaleEntry& e : CardSaleSweep::Stranded()) {
+    const std::string amount = e.Record ? DecimalUtil::ToMoney(e.Record->TotalAmount) : std::string();
+    std::string card = e.Record ? e.Record->CardNum.value_or("") : std::string();
+    if (card.size() > 4) card = card.substr(card.size() - 4);
+    const std::vector<std::string> title{e.OrderNumber.value_or(e.OrderOf()), amount};
+    const std::vector<std::string> detail{card};
+    rows.push_back(QVariantMap{
+        {"key", QString::fromStdString(e.Key())},
+        {"title", QString::fromStdString(StringUtil::Format(Globals::GetTranslatedString("StrandedCardSale"), title))},
+        {"detail",
+         QString::fromStdString(StringUtil::Format(Globals::GetTranslatedString("StrandedCardSaleDetail"), detail))}});
+  }
+  if (rows == stranded_) return;
+  stranded_ = std::move(rows);
+  Q_EMIT strandedCardSalesChanged();
+}
+
+std::string LoginViewModel::StrandedCardSaleKey(int row) const {
+  if (row < 0 || row >= stranded_.size()) return std::string();
+  return stranded_[row].toMap().value("key").toString().toStdString();
 }
 
 }  // namespace velk

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
@@ -66,6 +67,9 @@ class LoginViewModel : public _ViewModelBase {
                  showNotificationHistoryChanged)
   Q_PROPERTY(QUrl storeLogo READ storeLogo NOTIFY storeLogoChanged)
   Q_PROPERTY(velk::NotificationListModel* notificationList READ notificationList CONSTANT)
+  // The card sales kept on this terminal whose order was closed or removed before they were
+  // recorded: {key, title, detail} per row.
+  Q_PROPERTY(QVariantList strandedCardSales READ strandedCardSales NOTIFY strandedCardSalesChanged)
 
  public:
   static LoginViewModel* GetInstance();
@@ -87,6 +91,11 @@ class LoginViewModel : public _ViewModelBase {
   bool showNotificationHistory() const { return showHistory_; }
   QUrl storeLogo() const { return storeLogo_; }
   NotificationListModel* notificationList() { return &list_; }
+  QVariantList strandedCardSales() const { return stranded_; }
+  // Reads the stranded card sales from the journal again.
+  void RefreshStrandedCardSales();
+  // The key of a stranded row; empty for another row.
+  std::string StrandedCardSaleKey(int row) const;
 
   void setOOFilterChecked(bool on) { SetField(ooFilter_, on, "ooFilterChecked"); }
   void setQRFilterChecked(bool on) { SetField(qrFilter_, on, "qrFilterChecked"); }
@@ -125,6 +134,7 @@ class LoginViewModel : public _ViewModelBase {
   void notificationCountChanged();
   void showNotificationHistoryChanged();
   void storeLogoChanged();
+  void strandedCardSalesChanged();
 
  private:
   LoginViewModel();
@@ -140,6 +150,7 @@ class LoginViewModel : public _ViewModelBase {
   QUrl storeLogo_;
   std::shared_ptr<PosDisplaySetting> display_;
   NotificationListModel list_;
+  QVariantList stranded_;
 };
 
 }  // namespace velk

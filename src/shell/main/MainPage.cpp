@@ -14,6 +14,7 @@
 #include "shell/PageLife.h"
 #include "shell/PageRegistry.h"
 #include "shell/Translations.h"
+#include "shell/core/CardSaleSweep.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
 #include "shell/core/OrderManager.h"
@@ -112,6 +113,9 @@ void MainPage::navigatedTo() {
     // announced: this new page's frame is filled here.
     if (frameSource_[activeFrame_ - 1].isEmpty()) ReloadFrame();
     viewModel()->SetNotificationCount(std::to_string(StateManager::RefreshNotifications()));
+    viewModel()->RefreshStrandedCardSales();
+    // The terminal has started (or its data was reloaded): the kept card sales are swept.
+    CardSaleSweep::Start();
   });
 }
 
@@ -155,6 +159,9 @@ void MainPage::ListenToEvents() {
   homeSub_ = UDPEventManager::ReturnHomeEvent.Subscribe([self](const void*) {
     if (self) self->PostToUi([self] { self->ReturnHome(); });
   });
+  sweptSub_ = CardSaleSweep::SweptEvent.Subscribe([self] {
+    if (self) self->PostToUi([self] { self->viewModel()->RefreshStrandedCardSales(); });
+  });
   // The order manager's own state handler runs after this page's.
   OrderManager::ListenForStateChanges();
 }
@@ -168,6 +175,7 @@ void MainPage::StopListenToEvents() {
   UDPEventManager::DataInvalidatedEvent.Unsubscribe(dataSub_);
   UDPEventManager::NotificationUpdateEvent.Unsubscribe(notificationSub_);
   UDPEventManager::ReturnHomeEvent.Unsubscribe(homeSub_);
+  CardSaleSweep::SweptEvent.Unsubscribe(sweptSub_);
   OrderManager::ListenForStateChanges();
 }
 
@@ -352,6 +360,19 @@ void MainPage::notificationReadToggled() {
       viewModel()->UpdateNotificationFilter();
     });
   });
+}
+
+void MainPage::dismissStrandedCardSale(int row) {
+  Guarded([&] { Launch(DismissStrandedCardSaleAsync(viewModel()->StrandedCardSaleKey(row))); });
+}
+
+QCoro::Task<> MainPage::DismissStrandedCardSaleAsync(std::string key) {
+  const PageLife life(this);
+  if (key.empty()) co_return;
+  const auto staff = co_await DialogManager::PromptStaffWithPermissionDialog(PermissionType::FullAccessOrders);
+  if (!life || !staff) co_return;
+  CardSaleSweep::Dismiss(key, *staff);
+  viewModel()->RefreshStrandedCardSales();
 }
 
 void MainPage::notificationItemClicked(int row) {

@@ -99,6 +99,8 @@ class MainPage : public _ViewModelBase {
   // After the history toggle stored its new value.
   Q_INVOKABLE void notificationReadToggled();
   Q_INVOKABLE void notificationItemClicked(int row);
+  // A manager dismisses a stranded card sale of the pane, having settled it at the back office.
+  Q_INVOKABLE void dismissStrandedCardSale(int row);
   // A frame could not load its page: handled, the failure is logged and nothing else happens.
   Q_INVOKABLE void frameNavigationFailed(const QUrl& source, const QString& error);
 
@@ -106,6 +108,7 @@ class MainPage : public _ViewModelBase {
   QCoro::Task<> ButtonAsync(Button button);
   QCoro::Task<> LangAsync();
   QCoro::Task<> NotificationItemAsync(std::shared_ptr<NotificationDTO> notification);
+  QCoro::Task<> DismissStrandedCardSaleAsync(std::string key);
 
   // Shows the page of the current state in the active frame. Nothing while a navigation is
   // being started; a state change asked meanwhile is shown once that navigation is done.
@@ -162,7 +165,7 @@ class MainPage : public _ViewModelBase {
   QString dateAndTime_;
   QTimer timer_;
 
-  SubscriptionId stateSub_{}, staffSub_{}, orderSub_{}, dataSub_{}, notificationSub_{}, homeSub_{};
+  SubscriptionId stateSub_{}, staffSub_{}, orderSub_{}, dataSub_{}, notificationSub_{}, homeSub_{}, sweptSub_{};
 };
 
 }  // namespace velk

@@ -260,6 +260,7 @@ Rectangle {
         onFilterChanged: main.filterClicked()
         onHistoryToggled: main.notificationReadToggled()
         onItemClicked: function(row) { main.notificationItemClicked(row) }
+        onStrandedDismissed: function(row) { main.dismissStrandedCardSale(row) }
     }
 
     Component.onCompleted: main.navigatedTo()

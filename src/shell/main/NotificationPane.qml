@@ -9,6 +9,7 @@ Rectangle {
     signal filterChanged()
     signal historyToggled()
     signal itemClicked(int row)
+    signal strandedDismissed(int row)
 
     color: Theme.colors.SurfaceColor
     border.color: Theme.colors.BorderColor
@@ -89,12 +90,52 @@ Rectangle {
         }
     }
 
+    // Card sales this terminal could not record before their order was closed; each stays
+    // until a manager dismisses it.
+    Column {
+        id: stranded
+        objectName: "strandedCardSaleList"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: controls.bottom
+        anchors.topMargin: Theme.grid
+        Repeater {
+            model: LoginModel.strandedCardSales
+            delegate: Item {
+                required property int index
+                required property var modelData
+                width: stranded.width
+                height: Math.max(strandedRow.implicitHeight, Theme.touch + Theme.grid)
+                ListRow {
+                    id: strandedRow
+                    objectName: "strandedCardSale" + index
+                    anchors.left: parent.left
+                    anchors.right: dismiss.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    glyph: "\uF3B0"
+                    title: modelData.title
+                    detail: modelData.detail
+                }
+                VelkButton {
+                    id: dismiss
+                    objectName: "dismissStrandedCardSale" + index
+                    anchors.right: parent.right
+                    anchors.rightMargin: Theme.grid
+                    anchors.verticalCenter: parent.verticalCenter
+                    kind: "secondary"
+                    text: Tr.text("DismissStrandedCardSale", Tr.revision)
+                    onClicked: pane.strandedDismissed(index)
+                }
+            }
+        }
+    }
+
     ListView {
         id: list
         objectName: "notificationList"
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: controls.bottom
+        anchors.top: stranded.bottom
         anchors.topMargin: Theme.grid
         anchors.bottom: parent.bottom
         clip: true
