@@ -6,7 +6,10 @@
 
 #include <QCoroTask>
 
+#include <cmath>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "data/BranchData.h"
 #include "data/TelemetrySink.h"
@@ -27,6 +30,7 @@
 #include "shell/core/OrderManager.h"
 #include "shell/core/OrderTreeHooks.h"
 #include "shell/core/StateManager.h"
+#include "standins/BranchCatalog.h"
 #include "standins/CloudServer.h"
 #include "standins/CompanionServiceServer.h"
 #include "support/ScriptedPresenter.h"
@@ -265,6 +269,71 @@ TEST_F(FloorPlanPageTest, AFreeTableAsksThePasscodeUnlessSkippedThenTheGuests) {
     // Clear the table for the next case.
     ASSERT_TRUE(CO::ClearParty(PartyOf("T7")));
     OrderManager::SetCurrentOrder(nullptr);
+  }
+}
+
+// Another terminal changes the floor (a LAN floor message, a resize) while the passcode or
+// the share-table permission is asked: the floor is reloaded under the prompt. The table stays
+// the one being seated while the floor still has it; a table gone meanwhile is said so.
+TEST_F(FloorPlanPageTest, AReloadDuringTheTablePromptKeepsTheTableOrSaysItIsGone) {
+  struct Case {
+    const char* name;
+    bool share;       // the share-table permission (a second party), else a free table's passcode
+    bool tableGoes;   // the reload brings a floor without the table
+  };
+  const Case cases[] = {
+      {"passcode, the table still there", false, false},
+      {"share table, the table still there", true, false},
+      {"passcode, the table gone", false, true},
+  };
+  nlohmann::json without = nlohmann::json::parse(standins::BranchCatalog::DemoBranchText())["FloorSections"];
+  for (auto& floor : without) {
+    auto& tables = floor["TableList"];
+    for (auto t = tables.begin(); t != tables.end();) t = (*t)["Name"] == "T7" ? tables.erase(t) : t + 1;
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BranchData::Current()->DisplaySettings()->SkipTablePin = false;
+    StateManager::SetCurrentPOSState(POS_STATE::FLOORPLAN);
+    OrderManager::ResetForTests();
+    if (c.share) Seat("T7");
+    const auto before = CO::GetTableParties("T7").size();
+    Activate("T7");
+    std::vector<std::string> infos;
+    const auto sub = StateManager::ToastEvent.Subscribe([&](const void*, NoticeType type, const std::optional<std::string>& text) {
+      if (type == NoticeType::Info) infos.push_back(text.value_or(""));
+    });
+    ScopedPresenter presenter;
+    presenter->Then([&](const DialogRequest&) {
+      if (c.tableGoes) {
+        Server().SetSavedFloorSource([&] { return without.dump(); });
+        EXPECT_TRUE(CO::InvalidateFloor());
+      }
+      EXPECT_TRUE(vm->ReloadFloor());  // what the LAN message does
+      return ScriptedPresenter::Passcode("1234");
+    });
+    presenter->Then(Primary("3"));
+    Run(c.share ? page->ShareTable() : page->ShowTableDetails());
+    StateManager::ToastEvent.Unsubscribe(sub);
+    if (c.tableGoes) {
+      EXPECT_EQ(Dialogs(*presenter), std::vector<std::string>{DM::Names::PasscodeDialog});
+      EXPECT_EQ(infos, std::vector<std::string>{Globals::GetTranslatedString("TableGone")});
+      EXPECT_FALSE(OrderManager::CurrentOrder());
+      EXPECT_EQ(StateManager::CurrentPOSState(), POS_STATE::FLOORPLAN);
+      Server().SetSavedFloorSource([this] { return cloud_.Collection("floorSections"); });
+      EXPECT_TRUE(CO::InvalidateFloor());
+      continue;
+    }
+    EXPECT_EQ(Dialogs(*presenter), (std::vector<std::string>{DM::Names::PasscodeDialog, DM::Names::MultipurposeInputDialog}));
+    EXPECT_TRUE(infos.empty());
+    const auto order = OrderManager::CurrentOrder();
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->TableName, "T7");
+    EXPECT_EQ(order->NumOfGuest(), 3);
+    EXPECT_EQ(CO::GetTableParties("T7").size(), before + 1);
+    EXPECT_EQ(StateManager::CurrentPOSState(), POS_STATE::ORDER);
+    OrderManager::SetCurrentOrder(nullptr);
+    for (const auto& party : CO::GetTableParties("T7")) CO::ClearParty(party->ID);
   }
 }
 
@@ -527,16 +596,24 @@ TEST_F(FloorPlanPageTest, CombineOrdersAsksFullAccessForAnotherServersOrderThenS
     const char* name;
     const char* otherServer;
     int signedIn;
+    bool otherPaidPart;  // the server refuses to combine an order holding payments
     bool combined;
   };
   const Case cases[] = {
-      {"own orders", "Alex", ManagerID, true},
-      {"another server's order, full access", "Sam", ManagerID, true},
+      {"own orders", "Alex", ManagerID, false, true},
+      {"another server's order, full access", "Sam", ManagerID, false, true},
+      {"refused combine: the party stays at its table", "Alex", ManagerID, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string mine = Seat("T8");
     const std::string other = Seat("B1", 2, c.otherServer);
+    if (c.otherPaidPart) {
+      ASSERT_TRUE(CO::LockOrder(other));
+      ASSERT_TRUE(CO::PayCash(Decimal::Parse("1.00")));
+      OrderManager::SetCurrentOrder(nullptr);
+    }
+    Server().ClearRequests();
     const std::string party = PartyOf("T8");
     auto row = std::make_shared<SimplePartyOrder>();
     row->OrderID = other;
@@ -554,7 +631,9 @@ TEST_F(FloorPlanPageTest, CombineOrdersAsksFullAccessForAnotherServersOrderThenS
     EXPECT_EQ(dialogs[2], FloorDialogNames::TableOrderPreviewDialog);
     const auto merged = CO::GetParty(party);
     EXPECT_EQ(std::count(merged->Tables.begin(), merged->Tables.end(), "B1"), c.combined ? 1 : 0);
-    EXPECT_NE(Server().OrderText(other)->find("\"combined\""), std::string::npos);
+    EXPECT_EQ(Server().OrderText(other)->find("\"combined\"") != std::string::npos, c.combined);
+    EXPECT_EQ(Count("POST /v2/Order/combine"), 1);
+    EXPECT_EQ(Count("POST /v2/party/table/copy"), c.combined ? 1 : 0);
     EXPECT_FALSE(Server().LockedOrder(PosID));
     CO::ClearParty(party);
     CO::ClearParty(PartyOf("B1"));
@@ -916,10 +995,22 @@ TEST_F(FloorPlanScreens, EditModeShowsTheMenuAtTheTappedTable) {
   QQuickItem* t7 = nullptr;
   ASSERT_TRUE(test::SpinUntil([&] { return (t7 = shown_->Find("floorTable_t0000000000000000000000000000007")) != nullptr; }));
   shown_->Tap(t7);
-  ASSERT_TRUE(test::SpinUntil([&] { return shown_->Find("floorEditMenu")->isVisible(); }));
+  QQuickItem* menu = shown_->Find("floorEditMenu");
+  ASSERT_TRUE(test::SpinUntil([&] { return menu->isVisible(); }));
   EXPECT_TRUE(shown_->Find("floorEditRenameButton")->isVisible());
   EXPECT_TRUE(shown_->Find("floorResize_t0000000000000000000000000000007")->isVisible());
-  shown_->Screenshot("floor-edit");
+  // The menu opens beside the tapped table, not in a corner of the page: it touches the table's
+  // rows and sits just right or left of it, wholly on the page.
+  const QRectF table = t7->mapRectToScene(QRectF(0, 0, t7->width(), t7->height()));
+  const QRectF at = menu->mapRectToScene(QRectF(0, 0, menu->width(), menu->height()));
+  EXPECT_LT(at.top(), table.bottom());
+  EXPECT_GT(at.bottom(), table.top());
+  const double gap = std::min(std::abs(at.left() - table.right()), std::abs(table.left() - at.right()));
+  EXPECT_LE(gap, 16.0) << "menu " << at.left() << ".." << at.right() << ", table " << table.left() << ".." << table.right();
+  EXPECT_GE(at.left(), 0);
+  EXPECT_LE(at.right(), shown_->Root()->width());
+  EXPECT_LE(at.bottom(), shown_->Root()->height());
+  shown_->Screenshot("floor-edit-menu");
 }
 
 TEST_F(FloorPlanScreens, TheTablePartyAndOrderDialogs) {
