@@ -4,6 +4,8 @@
 // each view on screen.
 #include <gtest/gtest.h>
 
+#include <QQuickItem>
+
 #include <nlohmann/json.hpp>
 
 #include "PaymentSupport.h"
@@ -280,6 +282,52 @@ TEST_F(PaymentSubViewsTest, AnEBTSaleIsPostedAsAFoodCardPayment) {
   EXPECT_FALSE(view.viewModel()->CanPay());
   QCoro::waitFor(view.PayEBTAsync());
   EXPECT_EQ(Payments("credit"), 1);
+}
+
+// A terminal that declines inside a regular answer (no approval code): the answer is posted,
+// the order server refuses it and its reply reaches staff as a toast; nothing is paid, nothing
+// stays on file, and the view returns to the payment page.
+TEST_F(PaymentSubViewsTest, ADeclinedEBTAnswerIsPostedSoTheRefusalReachesStaff) {
+  using Companion = standins::CompanionServiceServer;
+  FoodOrder(2);
+  States.clear();
+  companion_.ScriptTerminal("pax", "ebt/pay", {Companion::Outcome::Unapproved, "DECLINED", "", 1});
+  Server().ClearRequests();
+  Toasts.clear();
+  EBTView view;
+  view.NavigatedTo();
+  QCoro::waitFor(view.PayEBTAsync());
+  EXPECT_EQ(Count("POST /v2/Payment/ebt"), 1);
+  EXPECT_EQ(Payments("credit"), 0);
+  ASSERT_EQ(Toasts.size(), 1u);
+  EXPECT_NE(Toasts[0].value_or("").find("not approved"), std::string::npos) << Toasts[0].value_or("");
+  EXPECT_EQ(States, std::vector<PAYMENT_STATE>{PAYMENT_STATE::MAIN});
+  EXPECT_EQ(companion_.SaleCount(view.Secret()), 0);
+  // Nothing on file: the next tap sells afresh under the same reference.
+  QCoro::waitFor(view.PayEBTAsync());
+  EXPECT_EQ(Payments("credit"), 1);
+  EXPECT_EQ(companion_.SaleCount(view.Secret()), 1);
+}
+
+// The food radio shows the food-stamp items' panel, the cash radio the other items' panel.
+TEST_F(PaymentSubViewsTest, TheEBTPanelsFollowTheBenefit) {
+  FoodOrder(2);
+  shown_ = std::make_unique<test::ShownPage>("EBTView.qml");
+  ASSERT_TRUE(test::SpinUntil([&] { return shown_->Find("ebtPayButton") != nullptr; }));
+  QQuickItem* food = shown_->Find("ebtFoodPanel");
+  QQuickItem* cash = shown_->Find("ebtCashPanel");
+  ASSERT_TRUE(food && cash);
+  const struct {
+    const char* radio;
+    bool foodShown;
+  } steps[] = {{"ebtCashRadio", false}, {"ebtFoodRadio", true}, {"ebtCashRadio", false}};
+  EXPECT_TRUE(food->isVisible());
+  EXPECT_FALSE(cash->isVisible());
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.radio);
+    shown_->Tap(shown_->Find(step.radio));
+    EXPECT_TRUE(test::SpinUntil([&] { return food->isVisible() == step.foodShown && cash->isVisible() != step.foodShown; }));
+  }
 }
 
 TEST_F(PaymentSubViewsTest, AnEBTSaleIsRecordedOnceAndNeverDebitedTwice) {

@@ -67,6 +67,9 @@ Reply CardTender(Call& c, const std::string& type) {
   const auto money = [&](const char* key) { return t.contains(key) ? CentsOf(t[key]) : std::optional<Cents>(); };
   const auto total = money("TotalAmount");
   if (!total) throw Refusal(400, "The transaction lacks \"TotalAmount\".");
+  // A terminal's answer without an approval code is a declined sale: nothing was paid.
+  if (const auto code = t.find("AuthCode"); code != t.end() && code->is_string() && code->get<std::string>().empty())
+    throw Refusal(400, "The card transaction was not approved.");
   // Card and EBT are both "credit" payments; EBT names its kind.
   Payment card{"credit", *total, money("TipAmount").value_or(0), false, {}};
   const auto text = [&](const char* key) {

@@ -284,6 +284,10 @@ QCoro::Task<> EBTView::PayEBTAsync() {
   if (!answer) co_return;
   if (answer->AuthCode.value_or("").empty()) {
     Guarded([&] { CardSaleJournal::Local().Drop(key); });  // declined: nothing was debited
+    if (!life) co_return;
+    // The answer is posted all the same: the order server's refusal is what tells staff.
+    vm_->MakeEBTPayment(CreditTransactionNew(*answer, OptString(type)));
+    StateManager::SetPaymentState(PAYMENT_STATE::MAIN);
     co_return;
   }
   // An approved sale goes on file even when the view was left meanwhile: the next visit posts it.
