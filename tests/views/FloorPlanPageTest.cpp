@@ -661,6 +661,26 @@ TEST_F(FloorPlanPageTest, CombiningAnotherServersOrderWithoutFullAccessCombinesN
   EXPECT_FALSE(Server().LockedOrder(PosID));
 }
 
+// The checks of a split dine-in order are named alike on the party's list and on the payment
+// page: the adjusted number "{parent} - {place in the group}".
+TEST_F(FloorPlanPageTest, ASplitChecksNameOnThePartyListIsItsAdjustedNumber) {
+  const std::string id = Seat("T8");
+  ASSERT_TRUE(CO::LockOrder(id));
+  const auto group = CO::SplitEvenly(2);
+  ASSERT_TRUE(group);
+  ASSERT_EQ(group->size(), 2u);
+  std::vector<std::string> adjusted, listed;
+  for (const auto& o : *group) adjusted.push_back(o->AdjustedOrderNumber().value_or(""));
+  for (const auto& party : CO::GetTableParties("T8"))
+    for (const auto& o : party->Orders) listed.push_back(o->OrderNum.value_or(""));
+  std::sort(adjusted.begin(), adjusted.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, adjusted);
+  EXPECT_NE(adjusted.front().find(" - "), std::string::npos);
+  OrderManager::SetCurrentOrder(nullptr);
+  for (const auto& party : CO::GetTableParties("T8")) CO::ClearParty(party->ID);
+}
+
 // ---- Party actions --------------------------------------------------------------------------
 
 TEST_F(FloorPlanPageTest, ClearingAPartyAsksFirstOnlyWhileAnOrderIsUnpaid) {

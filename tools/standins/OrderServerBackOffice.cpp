@@ -293,6 +293,12 @@ std::string PartyStatus(const PartyRecord& p, const Order& o) {
   return sent ? "sent" : "seated";
 }
 
+// An order's number as the checks of a split group are called: "{parent} - {place in group}".
+std::string AdjustedNumber(const Order& o) {
+  if (!o.GroupParent || o.GroupParent->empty()) return o.Number;
+  return *o.GroupParent + " - " + std::to_string(o.GroupSequence >= 1 ? o.GroupSequence : o.Sequence);
+}
+
 Json PartyJson(Call& c, const PartyRecord& p) {
   Json orders = Json::array();
   Cents due = 0;
@@ -301,7 +307,7 @@ Json PartyJson(Call& c, const PartyRecord& p) {
     if (!o) continue;
     c.Book.Recompute(*o);
     due += o->Balance;
-    orders.push_back({{"SeatTime", o->Created}, {"ReleaseTime", "0001-01-01T00:00:00"}, {"OrderNum", o->Number},
+    orders.push_back({{"SeatTime", o->Created}, {"ReleaseTime", "0001-01-01T00:00:00"}, {"OrderNum", AdjustedNumber(*o)},
                       {"StaffName", TextOr(o->ServerName)}, {"PartySize", o->Guests},
                       {"AmountDue", MoneyJson(o->Balance)}, {"OrderStatus", PartyStatus(p, *o)},
                       {"OrderID", o->ID}});
@@ -541,6 +547,12 @@ Reply SplitByShares(Call& c, const std::vector<Cents>& shares) {
   if (shares.size() < 2) throw Refusal(400, "A split needs at least two checks.");
   if (sum != base || std::any_of(shares.begin(), shares.end(), [](Cents s) { return s <= 0; }))
     throw Refusal(400, "The amounts do not add up to the order's amount.");
+  // The share lines stand for the order's first line: its menu item (so the check names what it
+  // shares) and seat, shared by every check.
+  const auto original = std::find_if(current.Lines.begin(), current.Lines.end(), [](const Line& l) { return !l.Deleted(); });
+  const int menuID = original != current.Lines.end() ? original->MenuID : 0;
+  const int menuItemID = original != current.Lines.end() ? original->MenuItemID : 0;
+  const int seat = original != current.Lines.end() ? original->Seat : 0;
   auto group = StartSplit(c, shares.size() - 1);
   const int count = int(shares.size());
   group[0]->Discounts.push_back({c.Book.NewID(), "Split 1/" + std::to_string(count), std::nullopt, false,
@@ -548,6 +560,10 @@ Reply SplitByShares(Call& c, const std::vector<Cents>& shares) {
   for (std::size_t i = 1; i < group.size(); ++i) {
     Line line;
     line.ID = c.Book.NewID();
+    line.MenuID = menuID;
+    line.MenuItemID = menuItemID;
+    line.Seat = seat;
+    line.SplitCount = count;
     line.Price = shares[i];
     line.Note = "Split " + std::to_string(i + 1) + "/" + std::to_string(count);
     line.AddedTime = c.Book.Now();
@@ -581,6 +597,7 @@ Line SharedPart(Call& c, const Line& line, int k, int part) {
   };
   zero(copy);
   if (part > 0) copy.ID = c.Book.NewID();
+  copy.SplitCount = k;
   copy.Note = "Split " + std::to_string(part + 1) + "/" + std::to_string(k);
   return copy;
 }
