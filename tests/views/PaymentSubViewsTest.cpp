@@ -189,6 +189,25 @@ TEST_F(PaymentSubViewsTest, VouchersAreAddedRemovedAndRefused) {
   EXPECT_EQ(Payments("voucher"), 0);
 }
 
+// The cloud and the order server know one set of demo vouchers: each voucher the cloud lists is
+// taken by the order server at the cloud's face value.
+TEST_F(PaymentSubViewsTest, EveryVoucherTheCloudListsIsTakenAtItsFaceValue) {
+  const auto listed = nlohmann::json::parse(cloud_.Collection("vouchers"));
+  ASSERT_FALSE(listed.empty());
+  for (const auto& voucher : listed) {
+    const std::string number = voucher.at("Number").get<std::string>();
+    SCOPED_TRACE(number);
+    Locked(4);
+    Toasts.clear();
+    VoucherView view;
+    view.VoucherEnter(number);
+    EXPECT_TRUE(Toasts.empty());
+    ASSERT_EQ(view.VoucherList().size(), 1u);
+    EXPECT_EQ(view.VoucherList()[0]->PaidAmount, Decimal::Parse(voucher.at("Amt").dump()));
+    OrderManager::SetCurrentOrder(nullptr);
+  }
+}
+
 // ---- Certificates ---------------------------------------------------------------------------
 
 TEST_F(PaymentSubViewsTest, TheCertificateSetReplacesTheOrdersAndKeepsStaleOnes) {

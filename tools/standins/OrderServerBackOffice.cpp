@@ -178,10 +178,11 @@ void AddTenderRoutes(const std::function<void(const char*, const char*, Handler)
   });
   add("POST", "v2/Payment/voucher", [](Call& c) {
     const std::string voucher = c.Required("voucher").value_or("");
-    if (!c.Office.Vouchers.count(voucher)) throw Refusal(404, "The voucher " + voucher + " is not valid.");
+    const auto known = c.Office.Vouchers.find(voucher);
+    if (known == c.Office.Vouchers.end()) throw Refusal(404, "The voucher " + voucher + " is not valid.");
     Payment record;
     record.Note = voucher;
-    return Tender(c, "voucher", 500, 0, std::move(record));
+    return Tender(c, "voucher", known->second, 0, std::move(record));
   });
   add("DELETE", "v2/Payment/voucher", [](Call& c) {
     const OptText voucher = c.Required("voucher").value_or("");
