@@ -210,6 +210,35 @@ TEST_F(PaymentSubViewsTest, EveryVoucherTheCloudListsIsTakenAtItsFaceValue) {
 
 // ---- Certificates ---------------------------------------------------------------------------
 
+// A quantity beyond what any order takes is refused with the quantity prompt's text; the row
+// keeps its count and OK posts only what the rows hold.
+TEST_F(PaymentSubViewsTest, ACertificateQuantityAbove999IsRefused) {
+  const struct {
+    const char* typed;
+    int qty;  // what the row holds afterwards
+    bool refused;
+  } cases[] = {{"999999999", 1, true}, {"1000", 1, true}, {"2147483647", 1, true}, {"2", 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Locked(24);
+    CertificateView view;
+    QCoro::waitFor(view.InitCertificateAsync());
+    ASSERT_FALSE(view.CertificateList().empty());
+    view.SetCertQty(0, 1);
+    Infos.clear();
+    ScopedPresenter presenter;
+    presenter->Then(DialogAnswer{DiagResult::Primary, std::string(c.typed)});
+    QCoro::waitFor(view.ChangeQtyAsync(0));
+    EXPECT_EQ(view.CertificateList()[0]->Qty(), c.qty);
+    EXPECT_EQ(Infos, c.refused ? std::vector<std::string>{Tr("EnterQty")} : std::vector<std::string>{});
+    Server().ClearRequests();
+    view.Ok();
+    const std::string body = Request("POST /v2/Payment/certificate").Body;
+    EXPECT_EQ(std::count(body.begin(), body.end(), ','), c.qty - 1) << body;
+    OrderManager::SetCurrentOrder(nullptr);
+  }
+}
+
 TEST_F(PaymentSubViewsTest, TheCertificateSetReplacesTheOrdersAndKeepsStaleOnes) {
   Locked(24);  // more than the certificates pay
   // Certificate 2 is paid on the order but the cloud no longer lists it.
