@@ -14,6 +14,7 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -145,6 +146,9 @@ class PaymentPage : public _ViewModelBase {
   void rewardRedeemEnabledChanged();
 
  private:
+  // Runs `body` under the busy overlay, lowered on every path (also when it throws; the
+  // exception then goes on to the caller).
+  static QCoro::Task<> UnderOverlay(std::function<QCoro::Task<>()> body);
   void Unsubscribe();
   QCoro::Task<> PayCashAsync(std::optional<Decimal> amount);
   QCoro::Task<> CloseInvoiceAsync(bool withReceipts);
