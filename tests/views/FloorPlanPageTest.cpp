@@ -1030,7 +1030,7 @@ TEST_F(FloorPlanScreens, EditModeShowsTheMenuAtTheTappedTable) {
   EXPECT_GE(at.left(), 0);
   EXPECT_LE(at.right(), shown_->Root()->width());
   EXPECT_LE(at.bottom(), shown_->Root()->height());
-  shown_->Screenshot("floor-edit-menu");
+  shown_->Screenshot("floor-edit");
 }
 
 TEST_F(FloorPlanScreens, TheTablePartyAndOrderDialogs) {
