@@ -15,7 +15,11 @@
 #include "shell/DialogsViews/DialogRegistry.h"
 #include "shell/core/DialogManager.h"
 #include "standins/BranchCatalog.h"
-#include "views/Screens.h"
+#include "views/floor/FloorDialogs.h"
+#include "views/online/OnlineOrderDialogs.h"
+#include "views/order/OrderDialogs.h"
+#include "views/payment/PaymentDialogs.h"
+#include "views/pickers/PickerDialogs.h"
 
 namespace velk {
 namespace {
@@ -270,9 +274,14 @@ TEST_F(DialogsViewTest, ARegisteredDialogReplacesItsPlaceholder) {
   EXPECT_FALSE(registered->isOpen());
 }
 
-// With every screen registered, a placeholder stands only for a dialog that no screen has.
+// With every screen's dialogs registered, a placeholder stands only for a dialog that no screen
+// has.
 TEST(DialogPlaceholdersTest, OnlyDialogsNoScreenRegistersArePlaceholders) {
-  RegisterScreens();
+  RegisterPaymentDialogs();
+  RegisterFloorDialogs();
+  RegisterPickerDialogs();
+  RegisterOnlineOrderDialogs();
+  RegisterOrderDialogs();
   std::vector<std::string> registered;
   for (const auto& entry : DialogRegistry::Entries()) registered.push_back(entry.Name);
   {
