@@ -14,7 +14,7 @@ namespace {
 class FloorRoad : public Road {
  protected:
   // How many times the floor was fetched from the order server so far.
-  int FloorReads() const {
+  int FloorReads() {
     int n = 0;
     for (const auto& r : Orders().Requests())
       n += r.Method == "GET" && r.Path.rfind("/api/Floor/", 0) == 0 && r.Path != "/api/Floor/tables";
