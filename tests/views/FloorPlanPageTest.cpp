@@ -283,6 +283,7 @@ TEST_F(FloorPlanPageTest, AReloadDuringTheTablePromptKeepsTheTableOrSaysItIsGone
   };
   const Case cases[] = {
       {"passcode, the table still there", false, false},
+      // The signed-in manager may share: the reload comes under the guest count.
       {"share table, the table still there", true, false},
       {"passcode, the table gone", false, true},
   };
@@ -304,15 +305,15 @@ TEST_F(FloorPlanPageTest, AReloadDuringTheTablePromptKeepsTheTableOrSaysItIsGone
       if (type == NoticeType::Info) infos.push_back(text.value_or(""));
     });
     ScopedPresenter presenter;
-    presenter->Then([&](const DialogRequest&) {
+    presenter->Then([&](const DialogRequest& request) {
       if (c.tableGoes) {
         Server().SetSavedFloorSource([&] { return without.dump(); });
         EXPECT_TRUE(CO::InvalidateFloor());
       }
       EXPECT_TRUE(vm->ReloadFloor());  // what the LAN message does
-      return ScriptedPresenter::Passcode("1234");
+      return request.Dialog == DM::Names::PasscodeDialog ? ScriptedPresenter::Passcode("1234") : Primary("3");
     });
-    presenter->Then(Primary("3"));
+    if (!c.share) presenter->Then(Primary("3"));
     Run(c.share ? page->ShareTable() : page->ShowTableDetails());
     StateManager::ToastEvent.Unsubscribe(sub);
     if (c.tableGoes) {
@@ -324,7 +325,9 @@ TEST_F(FloorPlanPageTest, AReloadDuringTheTablePromptKeepsTheTableOrSaysItIsGone
       EXPECT_TRUE(CO::InvalidateFloor());
       continue;
     }
-    EXPECT_EQ(Dialogs(*presenter), (std::vector<std::string>{DM::Names::PasscodeDialog, DM::Names::MultipurposeInputDialog}));
+    EXPECT_EQ(Dialogs(*presenter), c.share ? std::vector<std::string>{DM::Names::MultipurposeInputDialog}
+                                           : std::vector<std::string>{DM::Names::PasscodeDialog,
+                                                                      DM::Names::MultipurposeInputDialog});
     EXPECT_TRUE(infos.empty());
     const auto order = OrderManager::CurrentOrder();
     ASSERT_TRUE(order);

@@ -1,6 +1,7 @@
 #include "views/order/TakeOutDeliveryViewModel.h"
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 #include <utility>
 
@@ -236,7 +237,11 @@ QCoro::Task<> TakeOutDeliveryViewModel::SaveCustomer() {
   if (!customer->IsMinimumRequirementsMet()) co_return;
   // The cloud call runs on a worker; the form waits under the busy overlay meanwhile, so
   // nothing on the UI thread touches the record until it is back.
-  co_await PeripheralService::RunOnWorker<bool>([customer] { return customer->SaveCustomer(); }, false);
+  // The task is made before it is awaited: g++ 12 frees a temporary of a co_await expression
+  // twice.
+  std::function<bool()> work = [customer] { return customer->SaveCustomer(); };
+  auto saving = PeripheralService::RunOnWorker<bool>(std::move(work), false);
+  co_await std::move(saving);
 }
 
 std::optional<DateTime> TakeOutDeliveryViewModel::DueTime(const DateTime& now) const {
