@@ -325,9 +325,10 @@ TEST_F(FloorPlanPageTest, AReloadDuringTheTablePromptKeepsTheTableOrSaysItIsGone
       EXPECT_TRUE(CO::InvalidateFloor());
       continue;
     }
-    EXPECT_EQ(Dialogs(*presenter), c.share ? std::vector<std::string>{DM::Names::MultipurposeInputDialog}
-                                           : std::vector<std::string>{DM::Names::PasscodeDialog,
-                                                                      DM::Names::MultipurposeInputDialog});
+    std::vector<std::string> asked;
+    if (!c.share) asked.push_back(DM::Names::PasscodeDialog);
+    asked.push_back(DM::Names::MultipurposeInputDialog);
+    EXPECT_EQ(Dialogs(*presenter), asked);
     EXPECT_TRUE(infos.empty());
     const auto order = OrderManager::CurrentOrder();
     ASSERT_TRUE(order);
