@@ -233,8 +233,10 @@ TEST_F(PaymentSubViewsTest, ACertificateQuantityAbove999IsRefused) {
     EXPECT_EQ(Infos, c.refused ? std::vector<std::string>{Tr("EnterQty")} : std::vector<std::string>{});
     Server().ClearRequests();
     view.Ok();
+    // The list of certificate ids posted: one id per certificate.
     const std::string body = Request("POST /v2/Payment/certificate").Body;
-    EXPECT_EQ(std::count(body.begin(), body.end(), ','), c.qty - 1) << body;
+    const std::string ids = body.substr(body.find('['), body.find(']') - body.find('[') + 1);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), ','), c.qty - 1) << body;
     OrderManager::SetCurrentOrder(nullptr);
   }
 }
