@@ -217,6 +217,15 @@ TEST_F(PaymentAdjustmentsTest, RewardsAreRedeemedOnlyOnTheMembersOwnOrAnUnclaime
   }
 }
 
+// Runs `run`, noting whether it threw.
+QCoro::Task<> Catching(std::function<QCoro::Task<>()> run, bool* threw) {
+  try {
+    co_await run();
+  } catch (...) {
+    *threw = true;
+  }
+}
+
 // A call under the overlay that throws (here a reply that is not an order): the overlay comes
 // down all the same and the error goes on to the launcher's crash log.
 TEST_F(PaymentAdjustmentsTest, TheOverlayComesDownWhenACallUnderItThrows) {
@@ -240,7 +249,9 @@ TEST_F(PaymentAdjustmentsTest, TheOverlayComesDownWhenACallUnderItThrows) {
     ScopedSubscription<const void*, const BlockEventArgs&> busy(
         StateManager::POSIsBusyEvent, [&](const void*, const BlockEventArgs& e) { overlay.push_back(e.IsBlock); });
     Server().InjectFault("POST", c.path, standins::Fault::Refuse(200, "[1,", 1));
-    EXPECT_ANY_THROW(Run(c.run()));
+    bool threw = false;
+    Run(Catching(c.run, &threw));
+    EXPECT_TRUE(threw);
     EXPECT_EQ(overlay, (std::vector<bool>{true, false}));
     Server().ClearFaults();
   }
