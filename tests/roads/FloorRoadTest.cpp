@@ -1,12 +1,17 @@
 // The floor plan while things change under it: the floor reloaded while the tapped table's
-// passcode is asked (the window changes size, as when a screen is turned; a LAN floor message
-// reloads the same way) still seats that table; and the editor's menu opens at the table tapped.
+// passcode is asked (another terminal's LAN floor message, a sealed datagram as the receiver
+// hands it on) still seats that table; and the editor's menu opens at the table tapped.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QRectF>
-#include <QSize>
+
+#include <nlohmann/json.hpp>
 
 #include "RoadHarness.h"
+#include "model/Globals.h"
+#include "services/Aes.h"
+#include "services/UDPEventManager.h"
 
 namespace velk::roads {
 namespace {
@@ -20,22 +25,41 @@ class FloorRoad : public Road {
       n += r.Method == "GET" && r.Path.rfind("/api/Floor/", 0) == 0 && r.Path != "/api/Floor/tables";
     return n;
   }
-  // Resizes the window and waits for the floor plan's reload that follows.
-  void ResizeAndWaitForReload(const QSize& size) {
+  void TearDown() override {
+    UDPEventManager::ResetForTests();
+    Road::TearDown();
+  }
+  // Another terminal's FLOORPLAN message arrives; waits for the floor plan's reload it brings.
+  void FloorMessageAndWaitForReload() {
+    if (key_.empty()) {
+      key_ = Aes::RandomBytes(32);
+      UDPEventManager::SetKeyForTests(key_);
+    }
+    const QString stamp =
+        QDateTime::currentDateTime().addMSecs(++sent_).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    const nlohmann::json payload = {{"CompanyID", Cloud().CompanyID()},
+                                    {"Targets", nlohmann::json::array({Globals::UniqueID()})},
+                                    {"UpdateType", "FLOORPLAN"},
+                                    {"Data", nullptr},
+                                    {"Beep", false},
+                                    {"Timestamp", stamp.toStdString()}};
     const int before = FloorReads();
-    Window()->resize(size);
+    UDPEventManager::ProcessUDPEvent(Aes::SealMessage(payload.dump(), key_));
     ASSERT_TRUE(WaitFor([&] { return FloorReads() > before; }, "the floor reloaded"));
   }
+
+ private:
+  std::vector<uint8_t> key_;
+  int sent_ = 0;
 };
 
 TEST_F(FloorRoad, AReloadWhileThePasscodeIsAskedStillSeatsTheTappedTable) {
   OpenFloorPlan();
-  const QSize size = Window()->size();
   TapTable(QStringLiteral("T3"));
   ASSERT_TRUE(WaitForItem(QStringLiteral("passcodeDialog")));
   // The floor comes again twice under the open prompt.
-  ResizeAndWaitForReload(QSize(size.width() - 120, size.height()));
-  ResizeAndWaitForReload(size);
+  FloorMessageAndWaitForReload();
+  FloorMessageAndWaitForReload();
   EnterPasscode();
   // The guests are asked for the table tapped, and the order is made there.
   ASSERT_TRUE(WaitForItem(QStringLiteral("inputDialog")));
