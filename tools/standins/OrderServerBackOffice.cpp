@@ -539,6 +539,29 @@ Cents SplitBase(Call& c, Order& o) {
   return o.Subtotal - o.LineDiscounts - o.OrderDiscount + o.Surcharge;
 }
 
+// A split's share line: stands for the order's first line (its menu item and seat), shared by
+// `count` checks.
+Line ShareLine(Call& c, const Line* original, int count, Cents price, const std::string& note) {
+  Line line;
+  line.ID = c.Book.NewID();
+  if (original) {
+    line.MenuID = original->MenuID;
+    line.MenuItemID = original->MenuItemID;
+    line.Seat = original->Seat;
+  }
+  line.SplitCount = count;
+  line.Price = price;
+  line.Note = note;
+  line.AddedTime = c.Book.Now();
+  return line;
+}
+
+// The first line of an order that is not deleted, copied (the book may move its orders), or none.
+std::optional<Line> FirstLine(const Order& o) {
+  const auto it = std::find_if(o.Lines.begin(), o.Lines.end(), [](const Line& l) { return !l.Deleted(); });
+  return it != o.Lines.end() ? std::optional<Line>(*it) : std::nullopt;
+}
+
 // Shares of an order's amount: the first check keeps the order's lines less a "Split" amount,
 // each other check gets one line of its share.
 Reply SplitByShares(Call& c, const std::vector<Cents>& shares) {
@@ -548,28 +571,15 @@ Reply SplitByShares(Call& c, const std::vector<Cents>& shares) {
   if (shares.size() < 2) throw Refusal(400, "A split needs at least two checks.");
   if (sum != base || std::any_of(shares.begin(), shares.end(), [](Cents s) { return s <= 0; }))
     throw Refusal(400, "The amounts do not add up to the order's amount.");
-  // The share lines stand for the order's first line: its menu item (so the check names what it
-  // shares) and seat, shared by every check.
-  const auto original = std::find_if(current.Lines.begin(), current.Lines.end(), [](const Line& l) { return !l.Deleted(); });
-  const int menuID = original != current.Lines.end() ? original->MenuID : 0;
-  const int menuItemID = original != current.Lines.end() ? original->MenuItemID : 0;
-  const int seat = original != current.Lines.end() ? original->Seat : 0;
+  // The share lines name the order's first line (so a check shows what it shares).
+  const std::optional<Line> original = FirstLine(current);
   auto group = StartSplit(c, shares.size() - 1);
   const int count = int(shares.size());
   group[0]->Discounts.push_back({c.Book.NewID(), "Split 1/" + std::to_string(count), std::nullopt, false,
                                  base - shares[0], 0});
-  for (std::size_t i = 1; i < group.size(); ++i) {
-    Line line;
-    line.ID = c.Book.NewID();
-    line.MenuID = menuID;
-    line.MenuItemID = menuItemID;
-    line.Seat = seat;
-    line.SplitCount = count;
-    line.Price = shares[i];
-    line.Note = "Split " + std::to_string(i + 1) + "/" + std::to_string(count);
-    line.AddedTime = c.Book.Now();
-    group[i]->Lines.push_back(line);
-  }
+  for (std::size_t i = 1; i < group.size(); ++i)
+    group[i]->Lines.push_back(ShareLine(c, original ? &*original : nullptr, count, shares[i],
+                                        "Split " + std::to_string(i + 1) + "/" + std::to_string(count)));
   return OrderList(c, GroupIDs(c, *group[0]->GroupID));
 }
 
@@ -695,6 +705,8 @@ void AddSplitRoutes(const std::function<void(const char*, const char*, Handler)>
     if (std::accumulate(shares.begin(), shares.end(), Cents(0)) != total ||
         std::any_of(shares.begin(), shares.end(), [](Cents s) { return s <= 0; }))
       throw Refusal(400, "The amounts do not add up to the order's amount.");
+    const std::optional<Line> original = FirstLine(current);
+    const int checks = int(shares.size());
     auto group = StartSplit(c, shares.size() - 1);
     const std::string count = std::to_string(shares.size());
     // The first check keeps the lines, free of tax, less what the other checks take.
@@ -705,20 +717,12 @@ void AddSplitRoutes(const std::function<void(const char*, const char*, Handler)>
     if (over > 0) {
       first.Discounts.push_back({c.Book.NewID(), "Split 1/" + count, std::nullopt, false, over, 0});
     } else if (over < 0) {
-      Line line;
-      line.ID = c.Book.NewID();
-      line.Price = -over;
-      line.Note = "Split 1/" + count;
-      line.AddedTime = c.Book.Now();
-      first.Lines.push_back(line);
+      first.Lines.push_back(ShareLine(c, original ? &*original : nullptr, checks, -over, "Split 1/" + count));
     }
     for (std::size_t i = 1; i < group.size(); ++i) {
       group[i]->TaxExempt = true;
-      Line line;
-      line.ID = c.Book.NewID();
-      line.Price = shares[i];
-      line.Note = "Split " + std::to_string(i + 1) + "/" + count;
-      line.AddedTime = c.Book.Now();
+      Line line = ShareLine(c, original ? &*original : nullptr, checks, shares[i],
+                            "Split " + std::to_string(i + 1) + "/" + count);
       group[i]->Lines.push_back(line);
     }
     return OrderList(c, GroupIDs(c, *group[0]->GroupID));
