@@ -70,7 +70,7 @@ TEST_F(CloudApiTest, EveryReadSendsItsPathAndParametersAndReadsTheReply) {
        "/api/v1/gift-cards/{c}/6000111122223333", ""},
       {"GetGiftCardHistory", [] { auto h = CC::GetGiftCardHistory("6000111122223333"); return h && h->size() == 1; },
        "/api/v1/gift-cards/{c}/6000111122223333/tran-history", "page=1&limit=100"},
-      {"GetVoucher", [] { auto v = CC::GetVoucher("V1001"); return v && v->Amt == Decimal(10); }, "/api/v1/vouchers/{c}/V1001", ""},
+      {"GetVoucher", [] { auto v = CC::GetVoucher("V-200"); return v && v->Amt == Decimal(10); }, "/api/v1/vouchers/{c}/V-200", ""},
       {"GetHouseAccount", [] { auto h = CC::GetHouseAccount("HA-1001"); return h && h->CustomerID == "cust-ann"; },
        "/api/v1/house-account/pos", "searchTerm=HA-1001"},
       {"GetHouseAccountHistory",

@@ -3,6 +3,8 @@
 // what the pages will see.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -201,10 +203,17 @@ TEST_F(OrderFlowTest, EachSplitMakesASplitGroupThatKeepsTheAmount) {
     const auto group = s.split(first_, second_);
     ASSERT_TRUE(group);
     ASSERT_EQ(group->size(), s.checks);
+    std::vector<int32_t> items;
+    for (const auto& d : before->GetAllDetails()) items.push_back(d->MenuItemID);
     Decimal sum;
     for (const auto& o : *group) {
       EXPECT_EQ(o->OrderGroupID, id);
       sum = sum + s.amount(*o);
+      // Every line of every check, shares included, names one of the order's menu items (a
+      // share that named none would show as an unknown item).
+      for (const auto& d : o->GetAllDetails())
+        EXPECT_NE(std::find(items.begin(), items.end(), d->MenuItemID), items.end())
+            << "check " << o->AdjustedOrderNumber().value_or("") << ": menu item " << d->MenuItemID;
     }
     EXPECT_EQ(sum, expected);
     EXPECT_EQ(CO::GetSplitOrders(id).size(), s.checks);

@@ -2,6 +2,8 @@
 // (which shows the prompts while it exists), with screenshots of the main ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QQuickItem>
 #include <QTest>
 
@@ -13,6 +15,11 @@
 #include "shell/DialogsViews/DialogRegistry.h"
 #include "shell/core/DialogManager.h"
 #include "standins/BranchCatalog.h"
+#include "views/floor/FloorDialogs.h"
+#include "views/online/OnlineOrderDialogs.h"
+#include "views/order/OrderDialogs.h"
+#include "views/payment/PaymentDialogs.h"
+#include "views/pickers/PickerDialogs.h"
 
 namespace velk {
 namespace {
@@ -265,6 +272,27 @@ TEST_F(DialogsViewTest, ARegisteredDialogReplacesItsPlaceholder) {
   Tap("pendingClose");
   EXPECT_FALSE(QCoro::waitFor(std::move(answer)));
   EXPECT_FALSE(registered->isOpen());
+}
+
+// With every screen's dialogs registered, a placeholder stands only for a dialog that no screen
+// has.
+TEST(DialogPlaceholdersTest, OnlyDialogsNoScreenRegistersArePlaceholders) {
+  RegisterPaymentDialogs();
+  RegisterFloorDialogs();
+  RegisterPickerDialogs();
+  RegisterOnlineOrderDialogs();
+  RegisterOrderDialogs();
+  std::vector<std::string> registered;
+  for (const auto& entry : DialogRegistry::Entries()) registered.push_back(entry.Name);
+  {
+    DialogHost host;
+    for (QObject* pending : host.pendingDialogs()) {
+      const std::string name = qobject_cast<VelkDialogBase*>(pending)->dialogName().toStdString();
+      EXPECT_EQ(std::find(registered.begin(), registered.end(), name), registered.end()) << name;
+    }
+    for (const auto& name : registered) EXPECT_TRUE(host.Find(name)) << name;
+  }
+  DialogRegistry::ResetForTests();
 }
 
 TEST_F(DialogsViewTest, ALayerTornDownWhileAPromptWaitsGivesTheBusyResult) {

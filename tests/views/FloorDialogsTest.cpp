@@ -44,6 +44,10 @@ class FloorDialogsTest : public testing::OrderServerFixture {
     StateManager::ToastEvent.Subscribe([this](const void*, NoticeType type, const std::optional<std::string>& text) {
       if (type == NoticeType::Info) Infos.push_back(text.value_or(""));
     });
+    StateManager::POSIsBusyEvent.Subscribe([this](const void*, const BlockEventArgs& e) {
+      if (e.IsBlock) ++OverlaysRaised;
+      OverlayUp = e.IsBlock;
+    });
   }
   void TearDown() override {
     OrderManager::ResetForTests();
@@ -78,6 +82,8 @@ class FloorDialogsTest : public testing::OrderServerFixture {
   DialogAnswer Shown(Dialog& dialog, DialogRequest request, Press press) {
     auto task = dialog.Run(std::move(request));
     press(dialog);
+    // The preview's send and check run under the busy overlay.
+    if constexpr (requires { dialog.isBusy(); }) EXPECT_TRUE(test::SpinUntil([&] { return !dialog.isBusy(); }));
     if (dialog.isOpen()) {
       stayedOpen = true;
       dialog.dismiss();
@@ -86,6 +92,8 @@ class FloorDialogsTest : public testing::OrderServerFixture {
   }
 
   std::vector<std::string> Infos;
+  int OverlaysRaised = 0;
+  bool OverlayUp = false;
   bool stayedOpen = false;
   standins::CompanionServiceServer companion_;
 
@@ -224,12 +232,15 @@ TEST_F(FloorDialogsTest, CheckSendsPrintsAndMarksOnlyAfterAGoodSend) {
     VelkTableOrderPreviewDialog dialog;
     const auto printsBefore = companion_.PrintJobs().size();
     stayedOpen = false;
+    OverlaysRaised = 0;
     const auto a = Shown(dialog, {FloorDialogNames::TableOrderPreviewDialog, {}}, [&](auto& d) {
       if (!c.serverUp) Server().Unlock(PosID);  // the server refuses the send
       d.check();
     });
     EXPECT_EQ(a.Result, DiagResult::None);
     EXPECT_EQ(stayedOpen, !c.closes);
+    EXPECT_GE(OverlaysRaised, 1);  // the send, print and mark wait under the overlay
+    EXPECT_TRUE(test::SpinUntil([&] { return !OverlayUp; }));
     if (c.prints) EXPECT_TRUE(companion_.WaitForPrintJobs(printsBefore + 1, std::chrono::seconds(5)));
     test::Spin(std::chrono::milliseconds(50));
     EXPECT_EQ(companion_.PrintJobs().size(), printsBefore + c.prints);
@@ -249,8 +260,10 @@ TEST_F(FloorDialogsTest, SendAndPrintActAtOnceAndActionsCloseWithTheirChoice) {
   EXPECT_TRUE(stayedOpen);  // printing keeps it open
   EXPECT_TRUE(companion_.WaitForPrintJobs(printsBefore + 1, std::chrono::seconds(5)));
 
+  OverlaysRaised = 0;
   const auto sent = Shown(dialog, {FloorDialogNames::TableOrderPreviewDialog, {}}, [](auto& d) { d.send(); });
   EXPECT_EQ(sent.Result, DiagResult::None);
+  EXPECT_EQ(OverlaysRaised, 1);
   EXPECT_NE(Server().OrderText(id)->find("\"SendStatus\":\"sent\""), std::string::npos);
   EXPECT_EQ(Calls("POST /api/Details/send/all"), 1);
 

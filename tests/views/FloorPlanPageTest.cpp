@@ -6,7 +6,10 @@
 
 #include <QCoroTask>
 
+#include <cmath>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "data/BranchData.h"
 #include "data/TelemetrySink.h"
@@ -28,6 +31,7 @@
 #include "shell/core/OrderManager.h"
 #include "shell/core/OrderTreeHooks.h"
 #include "shell/core/StateManager.h"
+#include "standins/BranchCatalog.h"
 #include "standins/CloudServer.h"
 #include "standins/CompanionServiceServer.h"
 #include "support/ScriptedPresenter.h"
@@ -266,6 +270,75 @@ TEST_F(FloorPlanPageTest, AFreeTableAsksThePasscodeUnlessSkippedThenTheGuests) {
     // Clear the table for the next case.
     ASSERT_TRUE(CO::ClearParty(PartyOf("T7")));
     OrderManager::SetCurrentOrder(nullptr);
+  }
+}
+
+// Another terminal changes the floor (a LAN floor message, a resize) while the passcode or
+// the share-table permission is asked: the floor is reloaded under the prompt. The table stays
+// the one being seated while the floor still has it; a table gone meanwhile is said so.
+TEST_F(FloorPlanPageTest, AReloadDuringTheTablePromptKeepsTheTableOrSaysItIsGone) {
+  struct Case {
+    const char* name;
+    bool share;       // the share-table permission (a second party), else a free table's passcode
+    bool tableGoes;   // the reload brings a floor without the table
+  };
+  const Case cases[] = {
+      {"passcode, the table still there", false, false},
+      // The signed-in manager may share: the reload comes under the guest count.
+      {"share table, the table still there", true, false},
+      {"passcode, the table gone", false, true},
+  };
+  nlohmann::json without = nlohmann::json::parse(standins::BranchCatalog::DemoBranchText())["FloorSections"];
+  for (auto& floor : without) {
+    auto& tables = floor["TableList"];
+    for (auto t = tables.begin(); t != tables.end();) t = (*t)["Name"] == "T7" ? tables.erase(t) : t + 1;
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BranchData::Current()->DisplaySettings()->SkipTablePin = false;
+    StateManager::SetCurrentPOSState(POS_STATE::FLOORPLAN);
+    OrderManager::ResetForTests();
+    if (c.share) Seat("T7");
+    const auto before = CO::GetTableParties("T7").size();
+    Activate("T7");
+    std::vector<std::string> infos;
+    const auto sub = StateManager::ToastEvent.Subscribe([&](const void*, NoticeType type, const std::optional<std::string>& text) {
+      if (type == NoticeType::Info) infos.push_back(text.value_or(""));
+    });
+    ScopedPresenter presenter;
+    presenter->Then([&](const DialogRequest& request) {
+      if (c.tableGoes) {
+        Server().SetSavedFloorSource([&] { return without.dump(); });
+        EXPECT_TRUE(CO::InvalidateFloor());
+      }
+      EXPECT_TRUE(vm->ReloadFloor());  // what the LAN message does
+      return request.Dialog == DM::Names::PasscodeDialog ? ScriptedPresenter::Passcode("1234") : Primary("3");
+    });
+    if (!c.share) presenter->Then(Primary("3"));
+    Run(c.share ? page->ShareTable() : page->ShowTableDetails());
+    StateManager::ToastEvent.Unsubscribe(sub);
+    if (c.tableGoes) {
+      EXPECT_EQ(Dialogs(*presenter), std::vector<std::string>{DM::Names::PasscodeDialog});
+      EXPECT_EQ(infos, std::vector<std::string>{Globals::GetTranslatedString("TableGone")});
+      EXPECT_FALSE(OrderManager::CurrentOrder());
+      EXPECT_EQ(StateManager::CurrentPOSState(), POS_STATE::FLOORPLAN);
+      Server().SetSavedFloorSource([this] { return cloud_.Collection("floorSections"); });
+      EXPECT_TRUE(CO::InvalidateFloor());
+      continue;
+    }
+    std::vector<std::string> asked;
+    if (!c.share) asked.push_back(DM::Names::PasscodeDialog);
+    asked.push_back(DM::Names::MultipurposeInputDialog);
+    EXPECT_EQ(Dialogs(*presenter), asked);
+    EXPECT_TRUE(infos.empty());
+    const auto order = OrderManager::CurrentOrder();
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->TableName, "T7");
+    EXPECT_EQ(order->NumOfGuest(), 3);
+    EXPECT_EQ(CO::GetTableParties("T7").size(), before + 1);
+    EXPECT_EQ(StateManager::CurrentPOSState(), POS_STATE::ORDER);
+    OrderManager::SetCurrentOrder(nullptr);
+    for (const auto& party : CO::GetTableParties("T7")) CO::ClearParty(party->ID);
   }
 }
 
@@ -528,16 +601,24 @@ TEST_F(FloorPlanPageTest, CombineOrdersAsksFullAccessForAnotherServersOrderThenS
     const char* name;
     const char* otherServer;
     int signedIn;
+    bool otherPaidPart;  // the server refuses to combine an order holding payments
     bool combined;
   };
   const Case cases[] = {
-      {"own orders", "Alex", ManagerID, true},
-      {"another server's order, full access", "Sam", ManagerID, true},
+      {"own orders", "Alex", ManagerID, false, true},
+      {"another server's order, full access", "Sam", ManagerID, false, true},
+      {"refused combine: the party stays at its table", "Alex", ManagerID, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string mine = Seat("T8");
     const std::string other = Seat("B1", 2, c.otherServer);
+    if (c.otherPaidPart) {
+      ASSERT_TRUE(CO::LockOrder(other));
+      ASSERT_TRUE(CO::PayCash(Decimal::Parse("1.00")));
+      OrderManager::SetCurrentOrder(nullptr);
+    }
+    Server().ClearRequests();
     const std::string party = PartyOf("T8");
     auto row = std::make_shared<SimplePartyOrder>();
     row->OrderID = other;
@@ -555,7 +636,9 @@ TEST_F(FloorPlanPageTest, CombineOrdersAsksFullAccessForAnotherServersOrderThenS
     EXPECT_EQ(dialogs[2], FloorDialogNames::TableOrderPreviewDialog);
     const auto merged = CO::GetParty(party);
     EXPECT_EQ(std::count(merged->Tables.begin(), merged->Tables.end(), "B1"), c.combined ? 1 : 0);
-    EXPECT_NE(Server().OrderText(other)->find("\"combined\""), std::string::npos);
+    EXPECT_EQ(Server().OrderText(other)->find("\"combined\"") != std::string::npos, c.combined);
+    EXPECT_EQ(Count("POST /v2/Order/combine"), 1);
+    EXPECT_EQ(Count("POST /v2/party/table/copy"), c.combined ? 1 : 0);
     EXPECT_FALSE(Server().LockedOrder(PosID));
     CO::ClearParty(party);
     CO::ClearParty(PartyOf("B1"));
@@ -581,6 +664,26 @@ TEST_F(FloorPlanPageTest, CombiningAnotherServersOrderWithoutFullAccessCombinesN
   EXPECT_EQ(Count("POST /v2/Order/combine"), 0);
   EXPECT_EQ(Server().OrderText(other)->find("\"combined\""), std::string::npos);
   EXPECT_FALSE(Server().LockedOrder(PosID));
+}
+
+// The checks of a split dine-in order are named alike on the party's list and on the payment
+// page: the adjusted number "{parent} - {place in the group}".
+TEST_F(FloorPlanPageTest, ASplitChecksNameOnThePartyListIsItsAdjustedNumber) {
+  const std::string id = Seat("T8");
+  ASSERT_TRUE(CO::LockOrder(id));
+  const auto group = CO::SplitEvenly(2);
+  ASSERT_TRUE(group);
+  ASSERT_EQ(group->size(), 2u);
+  std::vector<std::string> adjusted, listed;
+  for (const auto& o : *group) adjusted.push_back(o->AdjustedOrderNumber().value_or(""));
+  for (const auto& party : CO::GetTableParties("T8"))
+    for (const auto& o : party->Orders) listed.push_back(o->OrderNum.value_or(""));
+  std::sort(adjusted.begin(), adjusted.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, adjusted);
+  EXPECT_NE(adjusted.front().find(" - "), std::string::npos);
+  OrderManager::SetCurrentOrder(nullptr);
+  for (const auto& party : CO::GetTableParties("T8")) CO::ClearParty(party->ID);
 }
 
 // ---- Party actions --------------------------------------------------------------------------
@@ -917,9 +1020,21 @@ TEST_F(FloorPlanScreens, EditModeShowsTheMenuAtTheTappedTable) {
   QQuickItem* t7 = nullptr;
   ASSERT_TRUE(test::SpinUntil([&] { return (t7 = shown_->Find("floorTable_t0000000000000000000000000000007")) != nullptr; }));
   shown_->Tap(t7);
-  ASSERT_TRUE(test::SpinUntil([&] { return shown_->Find("floorEditMenu")->isVisible(); }));
+  QQuickItem* menu = shown_->Find("floorEditMenu");
+  ASSERT_TRUE(test::SpinUntil([&] { return menu->isVisible(); }));
   EXPECT_TRUE(shown_->Find("floorEditRenameButton")->isVisible());
   EXPECT_TRUE(shown_->Find("floorResize_t0000000000000000000000000000007")->isVisible());
+  // The menu opens beside the tapped table, not in a corner of the page: it touches the table's
+  // rows and sits just right or left of it, wholly on the page.
+  const QRectF table = t7->mapRectToScene(QRectF(0, 0, t7->width(), t7->height()));
+  const QRectF at = menu->mapRectToScene(QRectF(0, 0, menu->width(), menu->height()));
+  EXPECT_LT(at.top(), table.bottom());
+  EXPECT_GT(at.bottom(), table.top());
+  const double gap = std::min(std::abs(at.left() - table.right()), std::abs(table.left() - at.right()));
+  EXPECT_LE(gap, 16.0) << "menu " << at.left() << ".." << at.right() << ", table " << table.left() << ".." << table.right();
+  EXPECT_GE(at.left(), 0);
+  EXPECT_LE(at.right(), shown_->Root()->width());
+  EXPECT_LE(at.bottom(), shown_->Root()->height());
   shown_->Screenshot("floor-edit");
 }
 

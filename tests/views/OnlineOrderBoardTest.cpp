@@ -148,6 +148,47 @@ TEST(OnlineOrderListsTest, ARefreshEditsOnlyTheRowsThatChanged) {
   EXPECT_EQ(resets.count(), 0);
 }
 
+// A reply that repeats an id or carries rows without one: after every refresh the rows shown
+// are the reply's, in its order, however many times an id comes (the model's tester checks each
+// edit), and the next refresh leaves nothing over.
+TEST(OnlineOrderListsTest, RowsEqualTheReplyAfterEveryRefreshWithRepeatedOrMissingIds) {
+  OriginOrderFilteredCollection list;
+  QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+  const auto noId = [] {
+    auto r = Row("x");
+    r->ID.reset();
+    return r;
+  };
+  using Reply = std::vector<std::shared_ptr<OriginOrderDTO>>;
+  const struct {
+    const char* name;
+    std::function<Reply()> reply;
+  } replies[] = {
+      {"plain", [] { return Reply{Row("1"), Row("2"), Row("3")}; }},
+      {"an id twice", [] { return Reply{Row("1"), Row("2"), Row("2"), Row("3")}; }},
+      {"the repeat gone again", [] { return Reply{Row("1"), Row("2"), Row("3")}; }},
+      {"an id three times, reordered", [] { return Reply{Row("3"), Row("3"), Row("1"), Row("3")}; }},
+      {"two rows without an id", [&] { return Reply{noId(), Row("1"), noId()}; }},
+      {"one row without an id", [&] { return Reply{Row("2"), noId()}; }},
+      {"empty", [] { return Reply{}; }},
+      {"plain again", [] { return Reply{Row("4"), Row("1")}; }},
+  };
+  for (const auto& r : replies) {
+    SCOPED_TRACE(r.name);
+    const Reply reply = r.reply();
+    std::vector<std::string> expected;
+    for (const auto& row : reply) expected.push_back(row->ID.value_or("-"));
+    list.UpdateOrders(reply, {}, {}, {});
+    std::vector<std::string> shown;
+    for (const auto& row : list.Shown()) shown.push_back(row->ID.value_or("-"));
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(list.count(), int(reply.size()));
+    EXPECT_EQ(list.Total(), int(reply.size()));
+  }
+  EXPECT_EQ(resets.count(), 0);
+}
+
 // ---- The dialogs on their own ------------------------------------------------------------------
 
 TEST(OnlineOrderDialogsTest, OnlyConfirmGivesMinutes) {

@@ -3,6 +3,8 @@
 // loop, reward redemption by whose order it is, and tips.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PaymentSupport.h"
 #include "model/Customer.h"
 #include "services/CommunicationCloud.h"
@@ -212,6 +214,46 @@ TEST_F(PaymentAdjustmentsTest, RewardsAreRedeemedOnlyOnTheMembersOwnOrAnUnclaime
     EXPECT_EQ(Infos.size(), c.invalid ? 1u : 0u);
     EXPECT_EQ(disabledMeanwhile, c.rewardsShown);
     EXPECT_TRUE(page->rewardRedeemEnabled());
+  }
+}
+
+// Runs `run`, noting whether it threw.
+QCoro::Task<> Catching(std::function<QCoro::Task<>()> run, bool* threw) {
+  try {
+    co_await run();
+  } catch (...) {
+    *threw = true;
+  }
+}
+
+// A call under the overlay that throws (here a reply that is not an order): the overlay comes
+// down all the same and the error goes on to the launcher's crash log.
+TEST_F(PaymentAdjustmentsTest, TheOverlayComesDownWhenACallUnderItThrows) {
+  struct Case {
+    const char* name;
+    const char* path;
+    std::function<QCoro::Task<>()> run;
+    std::vector<DialogAnswer> answers;
+  };
+  const Case cases[] = {
+      {"surcharge", "/v2/Order/surcharge", [this] { return page->SurchargeAsync(); },
+       {Discount(std::nullopt, false, "1.00")}},
+      {"promotion", "/v2/promotion", [this] { return page->PromotionAsync(); }, {Text(DiagResult::Primary, "SAVE10")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Locked();
+    ScopedPresenter presenter;
+    for (const auto& a : c.answers) presenter->Then(a);
+    std::vector<bool> overlay;
+    ScopedSubscription<const void*, const BlockEventArgs&> busy(
+        StateManager::POSIsBusyEvent, [&](const void*, const BlockEventArgs& e) { overlay.push_back(e.IsBlock); });
+    Server().InjectFault("POST", c.path, standins::Fault::Refuse(200, "[1,", 1));
+    bool threw = false;
+    Run(Catching(c.run, &threw));
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(overlay, (std::vector<bool>{true, false}));
+    Server().ClearFaults();
   }
 }
 

@@ -4,6 +4,8 @@
 // each view on screen.
 #include <gtest/gtest.h>
 
+#include <QQuickItem>
+
 #include <nlohmann/json.hpp>
 
 #include "PaymentSupport.h"
@@ -187,7 +189,57 @@ TEST_F(PaymentSubViewsTest, VouchersAreAddedRemovedAndRefused) {
   EXPECT_EQ(Payments("voucher"), 0);
 }
 
+// The cloud and the order server know one set of demo vouchers: each voucher the cloud lists is
+// taken by the order server at the cloud's face value.
+TEST_F(PaymentSubViewsTest, EveryVoucherTheCloudListsIsTakenAtItsFaceValue) {
+  const auto listed = nlohmann::json::parse(cloud_.Collection("vouchers"));
+  ASSERT_FALSE(listed.empty());
+  for (const auto& voucher : listed) {
+    const std::string number = voucher.at("Number").get<std::string>();
+    SCOPED_TRACE(number);
+    Locked(4);
+    Toasts.clear();
+    VoucherView view;
+    view.VoucherEnter(number);
+    EXPECT_TRUE(Toasts.empty());
+    ASSERT_EQ(view.VoucherList().size(), 1u);
+    EXPECT_EQ(view.VoucherList()[0]->PaidAmount, Decimal::Parse(voucher.at("Amt").dump()));
+    OrderManager::SetCurrentOrder(nullptr);
+  }
+}
+
 // ---- Certificates ---------------------------------------------------------------------------
+
+// A quantity beyond what any order takes is refused with the quantity prompt's text; the row
+// keeps its count and OK posts only what the rows hold.
+TEST_F(PaymentSubViewsTest, ACertificateQuantityAbove999IsRefused) {
+  const struct {
+    const char* typed;
+    int qty;  // what the row holds afterwards
+    bool refused;
+  } cases[] = {{"999999999", 1, true}, {"1000", 1, true}, {"2147483647", 1, true}, {"2", 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Locked(24);
+    CertificateView view;
+    QCoro::waitFor(view.InitCertificateAsync());
+    ASSERT_FALSE(view.CertificateList().empty());
+    view.SetCertQty(0, 1);
+    Infos.clear();
+    ScopedPresenter presenter;
+    presenter->Then(DialogAnswer{DiagResult::Primary, std::string(c.typed)});
+    QCoro::waitFor(view.ChangeQtyAsync(0));
+    EXPECT_EQ(view.CertificateList()[0]->Qty(), c.qty);
+    EXPECT_EQ(Infos, c.refused ? std::vector<std::string>{Tr("EnterQty")} : std::vector<std::string>{});
+    Server().ClearRequests();
+    view.Ok();
+    // The list of certificate ids posted: one id per certificate.
+    const std::string body = Request("POST /v2/Payment/certificate").Body;
+    const std::string ids = body.substr(body.find('['), body.find(']') - body.find('[') + 1);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), ','), c.qty - 1) << body;
+    OrderManager::SetCurrentOrder(nullptr);
+  }
+}
 
 TEST_F(PaymentSubViewsTest, TheCertificateSetReplacesTheOrdersAndKeepsStaleOnes) {
   Locked(24);  // more than the certificates pay
@@ -280,6 +332,52 @@ TEST_F(PaymentSubViewsTest, AnEBTSaleIsPostedAsAFoodCardPayment) {
   EXPECT_FALSE(view.viewModel()->CanPay());
   QCoro::waitFor(view.PayEBTAsync());
   EXPECT_EQ(Payments("credit"), 1);
+}
+
+// A terminal that declines inside a regular answer (no approval code): the answer is posted,
+// the order server refuses it and its reply reaches staff as a toast; nothing is paid, nothing
+// stays on file, and the view returns to the payment page.
+TEST_F(PaymentSubViewsTest, ADeclinedEBTAnswerIsPostedSoTheRefusalReachesStaff) {
+  using Companion = standins::CompanionServiceServer;
+  FoodOrder(2);
+  States.clear();
+  companion_.ScriptTerminal("pax", "ebt/pay", {Companion::Outcome::Unapproved, "DECLINED", "", 1});
+  Server().ClearRequests();
+  Toasts.clear();
+  EBTView view;
+  view.NavigatedTo();
+  QCoro::waitFor(view.PayEBTAsync());
+  EXPECT_EQ(Count("POST /v2/Payment/ebt"), 1);
+  EXPECT_EQ(Payments("credit"), 0);
+  ASSERT_EQ(Toasts.size(), 1u);
+  EXPECT_NE(Toasts[0].value_or("").find("not approved"), std::string::npos) << Toasts[0].value_or("");
+  EXPECT_EQ(States, std::vector<PAYMENT_STATE>{PAYMENT_STATE::MAIN});
+  EXPECT_EQ(companion_.SaleCount(view.Secret()), 0);
+  // Nothing on file: the next tap sells afresh under the same reference.
+  QCoro::waitFor(view.PayEBTAsync());
+  EXPECT_EQ(Payments("credit"), 1);
+  EXPECT_EQ(companion_.SaleCount(view.Secret()), 1);
+}
+
+// The food radio shows the food-stamp items' panel, the cash radio the other items' panel.
+TEST_F(PaymentSubViewsTest, TheEBTPanelsFollowTheBenefit) {
+  FoodOrder(2);
+  shown_ = std::make_unique<test::ShownPage>("EBTView.qml");
+  ASSERT_TRUE(test::SpinUntil([&] { return shown_->Find("ebtPayButton") != nullptr; }));
+  QQuickItem* food = shown_->Find("ebtFoodPanel");
+  QQuickItem* cash = shown_->Find("ebtCashPanel");
+  ASSERT_TRUE(food && cash);
+  const struct {
+    const char* radio;
+    bool foodShown;
+  } steps[] = {{"ebtCashRadio", false}, {"ebtFoodRadio", true}, {"ebtCashRadio", false}};
+  EXPECT_TRUE(food->isVisible());
+  EXPECT_FALSE(cash->isVisible());
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.radio);
+    shown_->Tap(shown_->Find(step.radio));
+    EXPECT_TRUE(test::SpinUntil([&] { return food->isVisible() == step.foodShown && cash->isVisible() != step.foodShown; }));
+  }
 }
 
 TEST_F(PaymentSubViewsTest, AnEBTSaleIsRecordedOnceAndNeverDebitedTwice) {

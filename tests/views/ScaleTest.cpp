@@ -104,6 +104,11 @@ TEST_F(ScaleFramesTest, EachFrameGivesTheReadingOrSaysWhyItCannotBeTaken) {
       {"two points", {usable, Frame("01.2.5LB")}, "Invalid Reading", "0.50 lb", false, "1.00", 0},
       {"no number", {usable, Frame("      LB")}, "Invalid Reading", "0.50 lb", false, "1.00", 0},
       {"garbage, then a usable frame", {Frame("xx?!..LB"), Frame("010.00LB")}, "", "10.00 lb", true, "20.00", 0},
+      // A device that never sends the frame end: cut at a few frames' length, not kept for ever.
+      {"an endless stream in one chunk", {usable, std::string(100000, '7')}, "Invalid Reading", "0.50 lb", false, "1.00", 0},
+      {"an endless stream in small chunks", {usable, "\x02" "0", std::string(30, '1'), std::string(30, '1')},
+       "Invalid Reading", "0.50 lb", false, "1.00", 0},
+      {"a long run cut, then a usable frame", {std::string(100, '7'), Frame("001.25LB")}, "", "1.25 lb", true, "2.50", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,6 +3,8 @@
 // the customer, and the requests that create and open the order, refused ones included.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -146,6 +148,38 @@ TEST_F(TakeOutDeliveryTest, ReEnteringForTheCurrentDeliveryOrderShowsItsDetailsA
   EXPECT_EQ(vm->SelectedTime->Ticks(), due.TimeOfDay().Ticks());
 }
 
+// A caller card while an order is current: the remark box holds that order's own note, not the
+// note of the order the page showed on an earlier visit, and Save & Order keeps it.
+TEST_F(TakeOutDeliveryTest, ACallersEntryWithACurrentOrderReadsThatOrdersNote) {
+  const struct {
+    const char* name;
+    const char* phone;
+  } cases[] = {{"a known caller", "5035550101"}, {"a new caller", "5550000000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrderManager::ResetForTests();
+    orders->Unlock(PosID);
+    // An earlier visit for another order with its note.
+    ASSERT_TRUE(CO::LockOrder(orders->CreateOrder(PosID, "delivery")));
+    OrderManager::SetCurrentOrder(CO::SetOrderNote(std::string("Ring twice")));
+    Enter({{"OrderType", "pickup"}});
+    ASSERT_EQ(vm->RemarkText, "Ring twice");
+    OrderManager::SetCurrentOrder(nullptr);
+
+    ASSERT_TRUE(CO::LockOrder(orders->CreateOrder(PosID, "pickup")));
+    OrderManager::SetCurrentOrder(CO::SetOrderNote(std::string("Leave at the door")));
+    Enter({{"OrderType", "pickup"}, {"Phone", c.phone}, {"FName", "Cy"}, {"LName", "Dee"}});
+    EXPECT_EQ(vm->RemarkText, "Leave at the door");
+    orders->ClearRequests();
+    EXPECT_TRUE(QCoro::waitFor(vm->StartOrderAsync()));
+    const auto note = OrderRequest("/api/Order/note");
+    ASSERT_TRUE(note);
+    EXPECT_NE((note->Target + note->Body).find("Leave"), std::string::npos) << note->Target << " " << note->Body;
+    ASSERT_TRUE(OrderManager::CurrentOrder());
+    EXPECT_EQ(OrderManager::CurrentOrder()->Note(), "Leave at the door");
+  }
+}
+
 TEST_F(TakeOutDeliveryTest, APickUpOrderIsCreatedThenGivenItsFeeDueTimeAndNote) {
   const struct {
     const char* name;
@@ -206,6 +240,40 @@ TEST_F(TakeOutDeliveryTest, SaveAndOrderOpensTheOrderWithoutTouchingTheLeftPage)
   }
 }
 
+// Save & Order: the customer goes to the cloud on a worker while the busy overlay is up (the UI
+// thread keeps turning meanwhile), then the order is made under the same overlay.
+TEST_F(TakeOutDeliveryTest, SaveAndOrderSavesTheCustomerOnAWorkerUnderTheOverlay) {
+  StateManager::SetPOSState(POS_STATE::PICKUPDELIVERY, {{"OrderType", "pickup"}});
+  TakeOutDeliveryInformation page;
+  QCoro::waitFor(page.NavigatedToAsync());
+  vm->FirstName = "Cy";
+  vm->LastName = "Dee";
+  vm->Phone.SetPhoneDigits(std::string("5035550199"));
+  std::vector<bool> overlay;
+  ScopedSubscription<const void*, const BlockEventArgs&> busy(
+      StateManager::POSIsBusyEvent, [&](const void*, const BlockEventArgs& e) { overlay.push_back(e.IsBlock); });
+  cloud->ClearRequests();
+  cloud->InjectFault("POST", "/api/v1/customers", Fault::DelayBy(std::chrono::milliseconds(300), 1));
+  int ticks = 0;
+  bool savedBeforeOrder = false;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    ++ticks;
+    if (!cloud->Requests().empty() && OrderPosts().empty()) savedBeforeOrder = true;
+  });
+  tick.start(20);
+  auto task = page.SaveAndOrder_Click();
+  EXPECT_EQ(overlay, std::vector<bool>{true});
+  QCoro::waitFor(std::move(task));
+  EXPECT_GE(ticks, 5);  // the UI thread was free while the cloud took its time
+  EXPECT_TRUE(savedBeforeOrder);
+  EXPECT_EQ(overlay, (std::vector<bool>{true, false}));
+  ASSERT_FALSE(cloud->Requests().empty());
+  EXPECT_EQ(cloud->Requests().front().Method, "POST");
+  EXPECT_EQ(StateManager::CurrentPOSState(), POS_STATE::ORDER);
+  ASSERT_TRUE(OrderManager::CurrentOrder());
+}
+
 TEST_F(TakeOutDeliveryTest, ARefusedCreationKeepsTheFormAndARefusedNoteStillOpensTheOrder) {
   Enter({{"OrderType", "delivery"}});
   vm->FirstName = "Cy";
@@ -231,7 +299,7 @@ TEST_F(TakeOutDeliveryTest, SavingKeepsTheCustomersPhonesAndANewCustomerDoesNotB
   Enter({{"OrderType", "pickup"}});
   EXPECT_EQ(vm->FirstName, "Ann");
   vm->Phone.SetPhoneDigits(std::string("5035550177"));
-  vm->SaveCustomer();
+  QCoro::waitFor(vm->SaveCustomer());
   const auto put = Last(*cloud);
   EXPECT_EQ(put.Method, "PUT");
   std::vector<std::string> phones;
@@ -243,14 +311,14 @@ TEST_F(TakeOutDeliveryTest, SavingKeepsTheCustomersPhonesAndANewCustomerDoesNotB
   Enter({{"OrderType", "pickup"}});
   vm->FirstName = "Cy";
   vm->Phone.SetPhoneDigits(std::string("5035550188"));
-  vm->SaveCustomer();
+  QCoro::waitFor(vm->SaveCustomer());
   EXPECT_EQ(Last(*cloud).Method, "POST");
   EXPECT_FALSE(StateManager::CurrentCustomer());
 
   // Without a phone nothing is sent.
   cloud->ClearRequests();
   vm->Phone = PhoneNumber();
-  vm->SaveCustomer();
+  QCoro::waitFor(vm->SaveCustomer());
   EXPECT_TRUE(cloud->Requests().empty());
 }
 
@@ -356,6 +424,19 @@ TEST_F(TakeOutDeliveryTest, ThePageOnScreen) {
     shown.Tap(shown.Find("dueButton"));
     EXPECT_TRUE(shown.Find("duePanel")->isVisible());
     shown.Screenshot("takeout-pickup");
+    // A picked date closes the calendar; the date shown in its place opens it again.
+    QQuickItem* calendar = shown.Find("pickupCalendar");
+    ASSERT_TRUE(calendar && calendar->isVisible());
+    shown.Tap(shown.Find("pickupCalendarDay28"));
+    ASSERT_TRUE(test::SpinUntil([&] { return !calendar->isVisible(); }));
+    ASSERT_TRUE(vm->SelectedDate);
+    EXPECT_EQ(vm->SelectedDate->Day(), 28);
+    QQuickItem* date = shown.Find("pickupDateButton");
+    ASSERT_TRUE(date && date->isVisible());
+    EXPECT_TRUE(date->property("text").toString().contains(QStringLiteral("/28/")));
+    EXPECT_TRUE(shown.Find("pickupTimePicker")->isVisible());
+    shown.Tap(date);
+    EXPECT_TRUE(test::SpinUntil([&] { return calendar->isVisible(); }));
   }
 
   StateManager::SetPOSState(POS_STATE::PICKUPDELIVERY,

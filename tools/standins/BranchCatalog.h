@@ -10,6 +10,14 @@
 
 namespace velk::standins {
 
+// The demo's vouchers, one set for every stand-in: the cloud lists them and the order server
+// takes them as payments, each worth its face value.
+struct DemoVoucher {
+  const char* Number;
+  Cents Amount;
+};
+inline constexpr DemoVoucher DemoVouchers[] = {{"V-100", 500}, {"V-200", 1000}};
+
 class BranchCatalog {
  public:
   struct ComboChoice {

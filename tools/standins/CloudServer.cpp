@@ -7,6 +7,7 @@
 #include "model/core/Base64.h"
 #include "model/core/DateTime.h"
 #include "model/core/Guid.h"
+#include "standins/BranchCatalog.h"
 #include "standins/Money.h"
 
 namespace velk::standins {
@@ -177,10 +178,7 @@ const char* SeedText = R"({
     {"ID": 2, "ImageID": null, "Name": "$50 Family Certificate", "Amt": 50.0, "Price": 45.0,
      "SummaryList": [{"BranchID": "branch-elsewhere", "CanSell": true, "IsDeleted": false}], "Bundles": []}
   ],
-  "vouchers": [
-    {"Number": "V1001", "CompanyID": "%COMPANY%", "VoucherGroupID": 1, "Amt": 10.0,
-     "StartDate": "2024-01-01T00:00:00", "ExpirationDate": "2030-12-31T23:59:59", "IsUsed": false}
-  ],
+  "vouchers": [],
   "houseAccounts": [
     {"CustomerID": "cust-ann", "HouseAccountNumber": "HA-1001", "CreditLimit": 500.0, "PaymentDueDate": 15,
      "ReportDate": 1, "PreviousBalance": 80.0, "CurrentBalance": 120.5, "CurrentAvailableCredit": 379.5,
@@ -240,6 +238,10 @@ void CloudServer::Seed(const Json&) {
   text = ReplaceAll(text, "%BRANCH%", branchID_);
   text = ReplaceAll(text, "%RECENT%", DateTime::Now().AddDays(-3).Date().AddHours(12).ToIsoString());
   db_ = Json::parse(text);
+  for (const auto& v : DemoVouchers)
+    db_["vouchers"].push_back({{"Number", v.Number}, {"CompanyID", companyID_}, {"VoucherGroupID", 1},
+                               {"Amt", MoneyJson(v.Amount)}, {"StartDate", "2024-01-01T00:00:00"},
+                               {"ExpirationDate", "2030-12-31T23:59:59"}, {"IsUsed", false}});
   const std::string logo = Decoded(DemoLogoPng);
   const std::string picture = Decoded(DemoPicturePng);
   images_["/images/demo/logo.png"] = {logo, "image/png"};

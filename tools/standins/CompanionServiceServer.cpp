@@ -313,6 +313,24 @@ Reply CompanionServiceServer::Terminal(const RecordedRequest& request, const std
     case Outcome::Error502: return Reply::Text(502, script.Message);
     case Outcome::Decline: return Message(400, script.Message);
     case Outcome::NotFound: return Message(404, "No such transaction on this terminal.");
+    case Outcome::Unapproved: {
+      // Some terminals decline in a regular answer: the sale's figures, the terminal's message
+      // and an empty approval code.
+      const Json body = Json::parse(request.Body, nullptr, false);
+      const auto text = [&](const char* key) {
+        return body.is_object() && body.contains(key) && body[key].is_string() ? body[key] : Json();
+      };
+      const Json amount = body.is_object() && body.contains("amount") ? body["amount"] : Json(0);
+      return JsonReply(200, Json{{"Message", script.Message},
+                                 {"AuthCode", ""},
+                                 {"ECRRefNum", text("ecrRefNum")},
+                                 {"TransactionNum", ""},
+                                 {"TotalAmount", amount},
+                                 {"SaleAmount", amount},
+                                 {"TipAmount", 0},
+                                 {"EBTType", text("ebtType")},
+                                 {"TransactionType", operation == "ebt/pay" ? "EBT SALE" : "SALE"}});
+    }
     case Outcome::Approve: return TerminalWork(request, target, operation, script);
     case Outcome::LoseAnswer: {
       TerminalWork(request, target, operation, script);

@@ -6,9 +6,10 @@
 // Print jobs, pole-display writes, drawer openings and customer-display writes are recorded;
 // with a print folder, each print job is also written there as a readable text file. The card
 // terminals keep their transactions per target and answer as scripted: approve (the default),
-// decline, 500 or 502, no answer at all, an answer lost after the work was recorded (so a
-// later look-up finds the sale), or "not found" without looking. A look-up of a reference the
-// terminal does not hold is answered 404. Sales are counted per reference, so a test can catch a double
+// decline (with 400, or in an answer without an approval code), 500 or 502, no answer at all,
+// an answer lost after the work was recorded (so a later look-up finds the sale), or "not
+// found" without looking. A look-up of a reference the terminal does not hold is answered 404.
+// Sales are counted per reference, so a test can catch a double
 // charge. Request bodies must carry every key the terminal writes (camel case, nulls included);
 // a body that lacks one is refused with 400.
 #include <chrono>
@@ -37,6 +38,7 @@ class CompanionServiceServer : public StandinServer {
     NoAnswer,    // never answers (until the server stops); nothing is done
     LoseAnswer,  // does the work and records it, then never answers
     NotFound,    // 404 "no such transaction" without looking (a look-up that misses)
+    Unapproved,  // 200 with the sale's answer but Message and no approval code; nothing is done
   };
   struct Script {
     Outcome Kind = Outcome::Approve;

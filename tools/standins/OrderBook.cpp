@@ -501,6 +501,7 @@ Json LineJson(const Line& l) {
   j["TaxAmount"] = MoneyJson(l.Tax);
   j["TotalAmount"] = MoneyJson(l.Total);
   j["Quantity"] = l.Quantity;
+  j["SplitCount"] = l.SplitCount;
   j["Note"] = Text(l.Note);
   j["NotePrice"] = MoneyJson(l.NotePrice);
   j["Price"] = MoneyJson(l.Price);

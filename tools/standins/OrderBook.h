@@ -70,6 +70,7 @@ struct Line {
   OptText OrderType;
   bool IsNotOriginalOrderType = false;
   int Seat = 0;
+  int SplitCount = 0;  // the number of checks sharing the line (a split's share), else 0
   OptText AddedBy;
   OptText DeletedBy;
   OptText DeletedReason;

@@ -67,6 +67,9 @@ Reply CardTender(Call& c, const std::string& type) {
   const auto money = [&](const char* key) { return t.contains(key) ? CentsOf(t[key]) : std::optional<Cents>(); };
   const auto total = money("TotalAmount");
   if (!total) throw Refusal(400, "The transaction lacks \"TotalAmount\".");
+  // A terminal's answer without an approval code is a declined sale: nothing was paid.
+  if (const auto code = t.find("AuthCode"); code != t.end() && code->is_string() && code->get<std::string>().empty())
+    throw Refusal(400, "The card transaction was not approved.");
   // Card and EBT are both "credit" payments; EBT names its kind.
   Payment card{"credit", *total, money("TipAmount").value_or(0), false, {}};
   const auto text = [&](const char* key) {
@@ -175,10 +178,11 @@ void AddTenderRoutes(const std::function<void(const char*, const char*, Handler)
   });
   add("POST", "v2/Payment/voucher", [](Call& c) {
     const std::string voucher = c.Required("voucher").value_or("");
-    if (!c.Office.Vouchers.count(voucher)) throw Refusal(404, "The voucher " + voucher + " is not valid.");
+    const auto known = c.Office.Vouchers.find(voucher);
+    if (known == c.Office.Vouchers.end()) throw Refusal(404, "The voucher " + voucher + " is not valid.");
     Payment record;
     record.Note = voucher;
-    return Tender(c, "voucher", 500, 0, std::move(record));
+    return Tender(c, "voucher", known->second, 0, std::move(record));
   });
   add("DELETE", "v2/Payment/voucher", [](Call& c) {
     const OptText voucher = c.Required("voucher").value_or("");
@@ -290,6 +294,12 @@ std::string PartyStatus(const PartyRecord& p, const Order& o) {
   return sent ? "sent" : "seated";
 }
 
+// An order's number as the checks of a split group are called: "{parent} - {place in group}".
+std::string AdjustedNumber(const Order& o) {
+  if (!o.GroupParent || o.GroupParent->empty()) return o.Number;
+  return *o.GroupParent + " - " + std::to_string(o.GroupSequence >= 1 ? o.GroupSequence : o.Sequence);
+}
+
 Json PartyJson(Call& c, const PartyRecord& p) {
   Json orders = Json::array();
   Cents due = 0;
@@ -298,7 +308,7 @@ Json PartyJson(Call& c, const PartyRecord& p) {
     if (!o) continue;
     c.Book.Recompute(*o);
     due += o->Balance;
-    orders.push_back({{"SeatTime", o->Created}, {"ReleaseTime", "0001-01-01T00:00:00"}, {"OrderNum", o->Number},
+    orders.push_back({{"SeatTime", o->Created}, {"ReleaseTime", "0001-01-01T00:00:00"}, {"OrderNum", AdjustedNumber(*o)},
                       {"StaffName", TextOr(o->ServerName)}, {"PartySize", o->Guests},
                       {"AmountDue", MoneyJson(o->Balance)}, {"OrderStatus", PartyStatus(p, *o)},
                       {"OrderID", o->ID}});
@@ -529,6 +539,29 @@ Cents SplitBase(Call& c, Order& o) {
   return o.Subtotal - o.LineDiscounts - o.OrderDiscount + o.Surcharge;
 }
 
+// A split's share line: stands for the order's first line (its menu item and seat), shared by
+// `count` checks.
+Line ShareLine(Call& c, const Line* original, int count, Cents price, const std::string& note) {
+  Line line;
+  line.ID = c.Book.NewID();
+  if (original) {
+    line.MenuID = original->MenuID;
+    line.MenuItemID = original->MenuItemID;
+    line.Seat = original->Seat;
+  }
+  line.SplitCount = count;
+  line.Price = price;
+  line.Note = note;
+  line.AddedTime = c.Book.Now();
+  return line;
+}
+
+// The first line of an order that is not deleted, copied (the book may move its orders), or none.
+std::optional<Line> FirstLine(const Order& o) {
+  const auto it = std::find_if(o.Lines.begin(), o.Lines.end(), [](const Line& l) { return !l.Deleted(); });
+  return it != o.Lines.end() ? std::optional<Line>(*it) : std::nullopt;
+}
+
 // Shares of an order's amount: the first check keeps the order's lines less a "Split" amount,
 // each other check gets one line of its share.
 Reply SplitByShares(Call& c, const std::vector<Cents>& shares) {
@@ -538,18 +571,15 @@ Reply SplitByShares(Call& c, const std::vector<Cents>& shares) {
   if (shares.size() < 2) throw Refusal(400, "A split needs at least two checks.");
   if (sum != base || std::any_of(shares.begin(), shares.end(), [](Cents s) { return s <= 0; }))
     throw Refusal(400, "The amounts do not add up to the order's amount.");
+  // The share lines name the order's first line (so a check shows what it shares).
+  const std::optional<Line> original = FirstLine(current);
   auto group = StartSplit(c, shares.size() - 1);
   const int count = int(shares.size());
   group[0]->Discounts.push_back({c.Book.NewID(), "Split 1/" + std::to_string(count), std::nullopt, false,
                                  base - shares[0], 0});
-  for (std::size_t i = 1; i < group.size(); ++i) {
-    Line line;
-    line.ID = c.Book.NewID();
-    line.Price = shares[i];
-    line.Note = "Split " + std::to_string(i + 1) + "/" + std::to_string(count);
-    line.AddedTime = c.Book.Now();
-    group[i]->Lines.push_back(line);
-  }
+  for (std::size_t i = 1; i < group.size(); ++i)
+    group[i]->Lines.push_back(ShareLine(c, original ? &*original : nullptr, count, shares[i],
+                                        "Split " + std::to_string(i + 1) + "/" + std::to_string(count)));
   return OrderList(c, GroupIDs(c, *group[0]->GroupID));
 }
 
@@ -578,6 +608,7 @@ Line SharedPart(Call& c, const Line& line, int k, int part) {
   };
   zero(copy);
   if (part > 0) copy.ID = c.Book.NewID();
+  copy.SplitCount = k;
   copy.Note = "Split " + std::to_string(part + 1) + "/" + std::to_string(k);
   return copy;
 }
@@ -674,6 +705,8 @@ void AddSplitRoutes(const std::function<void(const char*, const char*, Handler)>
     if (std::accumulate(shares.begin(), shares.end(), Cents(0)) != total ||
         std::any_of(shares.begin(), shares.end(), [](Cents s) { return s <= 0; }))
       throw Refusal(400, "The amounts do not add up to the order's amount.");
+    const std::optional<Line> original = FirstLine(current);
+    const int checks = int(shares.size());
     auto group = StartSplit(c, shares.size() - 1);
     const std::string count = std::to_string(shares.size());
     // The first check keeps the lines, free of tax, less what the other checks take.
@@ -684,20 +717,12 @@ void AddSplitRoutes(const std::function<void(const char*, const char*, Handler)>
     if (over > 0) {
       first.Discounts.push_back({c.Book.NewID(), "Split 1/" + count, std::nullopt, false, over, 0});
     } else if (over < 0) {
-      Line line;
-      line.ID = c.Book.NewID();
-      line.Price = -over;
-      line.Note = "Split 1/" + count;
-      line.AddedTime = c.Book.Now();
-      first.Lines.push_back(line);
+      first.Lines.push_back(ShareLine(c, original ? &*original : nullptr, checks, -over, "Split 1/" + count));
     }
     for (std::size_t i = 1; i < group.size(); ++i) {
       group[i]->TaxExempt = true;
-      Line line;
-      line.ID = c.Book.NewID();
-      line.Price = shares[i];
-      line.Note = "Split " + std::to_string(i + 1) + "/" + count;
-      line.AddedTime = c.Book.Now();
+      Line line = ShareLine(c, original ? &*original : nullptr, checks, shares[i],
+                            "Split " + std::to_string(i + 1) + "/" + count);
       group[i]->Lines.push_back(line);
     }
     return OrderList(c, GroupIDs(c, *group[0]->GroupID));

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "standins/BranchCatalog.h"
 #include "standins/OrderBook.h"
 #include "standins/StandinServer.h"
 
@@ -66,7 +67,13 @@ struct BackOffice {
   std::vector<Json> Notifications;
   bool BoardSeeded = false;  // the demo's online orders were added, or a test added its own
   std::map<std::string, std::string> TerminalNames;  // computer name -> display name
-  std::set<std::string> Vouchers{"V-100", "V-200"};
+  // The vouchers the server takes, by number: their face values (the demo's, shared with the
+  // cloud stand-in).
+  std::map<std::string, Cents> Vouchers = [] {
+    std::map<std::string, Cents> known;
+    for (const auto& v : DemoVouchers) known[v.Number] = v.Amount;
+    return known;
+  }();
   // Face values of the cloud's certificates, by id.
   std::map<int, Cents> CertificateAmounts{{1, 2500}, {2, 5000}};
   // What the stored-value tenders may draw, by payment type and card number or customer id (the

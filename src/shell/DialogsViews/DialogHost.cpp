@@ -24,13 +24,8 @@ class HostPresenter : public DialogPresenter {
   QPointer<DialogHost> host_;
 };
 
-// The dialogs of screens built later, shown as placeholders until then.
-constexpr const char* pendingNames[] = {
-    DialogManager::Names::SurchargeDiscountSetting, DialogManager::Names::OrderSelectionDialog,
-    DialogManager::Names::PartySelectionDialog,     DialogManager::Names::MembershipRewardsDialog,
-    DialogManager::Names::TipsDialog,               DialogManager::Names::OrderOverviewDialog,
-    DialogManager::Names::SeatPreviewDialog,        "DelaySendUserControl",
-    "VelkScaleDialog"};
+// The dialogs that no screen registers yet, shown as placeholders until one does.
+constexpr const char* pendingNames[] = {DialogManager::Names::MembershipRewardsDialog};
 
 }  // namespace
 

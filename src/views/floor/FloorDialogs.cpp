@@ -1,5 +1,7 @@
 #include "views/floor/FloorDialogs.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 #include "model/Globals.h"
@@ -9,6 +11,8 @@
 #include "services/CommunicationPrinter.h"
 #include "shell/DialogsViews/DialogRegistry.h"
 #include "shell/core/DialogManager.h"
+#include "shell/core/Launch.h"
+#include "shell/core/OrderServerCall.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
 #include "views/order/OrderTotals.h"
@@ -191,44 +195,69 @@ bool VelkTableOrderPreviewDialog::CanContinue() {
   return false;
 }
 
-bool VelkTableOrderPreviewDialog::SendDetails() {
-  if (busy_ || !CanContinue()) return false;
+QCoro::Task<bool> VelkTableOrderPreviewDialog::SendDetailsAsync() {
+  if (busy_ || !CanContinue()) co_return false;
+  const QPointer<VelkTableOrderPreviewDialog> self(this);
   SetBusy(true);
-  auto sent = CO::SendOrderDetails();
+  auto sent = co_await CallOrderServerAsync([] { return CO::SendOrderDetails(); });
+  if (!self) co_return false;
   if (sent) {
     OrderManager::SetCurrentOrder(sent);
     viewModel()->LoadOrder(viewModel()->SupportPartyFunctions());
   }
   SetBusy(false);
-  return bool(sent);
+  co_return bool(sent);
+}
+
+QCoro::Task<> VelkTableOrderPreviewDialog::ActionAsync(ActionType a) {
+  const QPointer<VelkTableOrderPreviewDialog> self(this);
+  // Paying and splitting go on only with every line in the kitchen.
+  if (a == ActionType::Payment || a == ActionType::Split) {
+    const bool sent = co_await SendDetailsAsync();
+    if (!self || !sent || !isOpen()) co_return;
+  }
+  action_ = a;
+  Close(DiagResult::Secondary);
+}
+
+QCoro::Task<> VelkTableOrderPreviewDialog::SendAsync() {
+  const QPointer<VelkTableOrderPreviewDialog> self(this);
+  co_await SendDetailsAsync();
+  if (self && isOpen()) Close(DiagResult::None);
+}
+
+QCoro::Task<> VelkTableOrderPreviewDialog::CheckAsync() {
+  const QPointer<VelkTableOrderPreviewDialog> self(this);
+  // The check is printed and marked only once the kitchen has every line.
+  if (!co_await SendDetailsAsync() || !self) co_return;
+  SetBusy(true);
+  const OptString id = viewModel()->CurrentOrder()->ID;
+  co_await CallOrderServerAsync([&] {
+    CommunicationPrinter::PrintOrder(id);
+    CO::MarkCheckRequested();
+  });
+  if (!self) co_return;
+  SetBusy(false);
+  if (isOpen()) Close(DiagResult::None);
 }
 
 void VelkTableOrderPreviewDialog::action(int actionType) {
+  if (busy_) return;
   auto a = ActionType(actionType);
   if (a == ActionType::ClearParty && !viewModel()->IsClosed()) a = ActionType::ConfirmClearParty;
-  // Paying and splitting go on only with every line in the kitchen.
-  if ((a == ActionType::Payment || a == ActionType::Split) && !SendDetails()) return;
-  action_ = a;
-  Close(DiagResult::Secondary);
+  LaunchGuarded(ActionAsync(a));
 }
 
 void VelkTableOrderPreviewDialog::openOrder() { Close(DiagResult::Primary); }
 
 void VelkTableOrderPreviewDialog::send() {
   if (busy_) return;
-  SendDetails();
-  if (isOpen()) Close(DiagResult::None);
+  LaunchGuarded(SendAsync());
 }
 
 void VelkTableOrderPreviewDialog::check() {
   if (busy_ || !CanContinue()) return;
-  // The check is printed and marked only once the kitchen has every line.
-  if (!SendDetails()) return;
-  SetBusy(true);
-  CommunicationPrinter::PrintOrder(viewModel()->CurrentOrder()->ID);
-  CO::MarkCheckRequested();
-  SetBusy(false);
-  Close(DiagResult::None);
+  LaunchGuarded(CheckAsync());
 }
 
 void VelkTableOrderPreviewDialog::print() {

@@ -9,6 +9,7 @@
 // party. The party dialog gives Primary with the order's id as Data, or Secondary with the
 // ActionType as Value. The preview gives Primary (open the order) or Secondary with the
 // ActionType as Value. The party picker gives Primary with the chosen party ids as items.
+#include <QCoroTask>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -150,8 +151,8 @@ class VelkTableOrderPreviewDialog : public VelkDialogBase {
   TableOrderPreviewViewModel* viewModel() const { return TableOrderPreviewViewModel::GetInstance(); }
   bool isBusy() const { return busy_; }
   ActionType ActionRequested() const { return action_; }
-  // Sends the unsent lines; true when an order came back (made current).
-  bool SendDetails();
+  // Sends the unsent lines under the busy overlay; true when an order came back (made current).
+  QCoro::Task<bool> SendDetailsAsync();
 
   // An action button that closes with Secondary (Payment and Split only after a good send).
   Q_INVOKABLE void action(int actionType);
@@ -172,6 +173,9 @@ class VelkTableOrderPreviewDialog : public VelkDialogBase {
   // Toasts why the order may not go on and closes; false then.
   bool CanContinue();
   void SetBusy(bool busy);
+  QCoro::Task<> ActionAsync(ActionType action);
+  QCoro::Task<> SendAsync();
+  QCoro::Task<> CheckAsync();
 
   ActionType action_ = ActionType::Nothing;
   bool busy_ = false;

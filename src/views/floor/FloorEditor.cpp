@@ -5,6 +5,7 @@
 #include "data/BranchData.h"
 #include "model/Globals.h"
 #include "services/CommunicationOrder.h"
+#include "shell/PageLife.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
 #include "shell/core/StateManager.h"
@@ -12,17 +13,19 @@
 
 namespace velk {
 QCoro::Task<> FloorPlan::ToggleEdit() {
+  const PageLife life(this);
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::EditTable);
-  if (!allowed) co_return;
+  if (!life || !allowed) co_return;
   vm_->SetEdit(true);
   // Editing starts from the server's floor as it stands.
   vm_->ReloadFloor(std::nullopt, true);
 }
 
 QCoro::Task<> FloorPlan::EditSave() {
+  const PageLife life(this);
   co_await StateManager::BlockUI(true, std::string("Publishing to server"));
-  const bool saved = co_await vm_->SaveFloor();
-  (void)saved;
+  // The overlay is the shell's: it comes down also when the page was left meanwhile.
+  if (life) co_await vm_->SaveFloor();
   co_await StateManager::BlockUI(false, std::string("Please Wait"));
 }
 
@@ -36,11 +39,12 @@ void FloorPlan::FlipTable() {
 }
 
 QCoro::Task<> FloorPlan::RenameTable() {
+  const PageLife life(this);
   const auto table = vm_->ActiveTable();
   if (!table || !table->IsAvailable()) co_return;
   const DialogResponse answer = co_await DialogManager::PromptNoKeypadInputDialog(
       std::string("Table Name"), std::string("New table name"), table->Name, std::nullopt);
-  if (answer.Result != DiagResult::Primary) co_return;
+  if (!life || answer.Result != DiagResult::Primary) co_return;
   const auto* text = std::any_cast<std::string>(&answer.Data);
   if (!text || text->empty()) co_return;
   const std::string name = *text;
@@ -53,13 +57,14 @@ QCoro::Task<> FloorPlan::RenameTable() {
 }
 
 QCoro::Task<> FloorPlan::ChangeTableType() {
+  const PageLife life(this);
   const auto table = vm_->ActiveTable();
   if (!table || !table->IsAvailable()) co_return;
   std::vector<std::string> names;
   for (const auto& n : BranchData::GetTableTypes())
     if (n) names.push_back(*n);
   const OptString chosen = co_await DialogManager::PromptSelectionDialog(names, std::string("Table Type"));
-  if (!chosen || chosen->empty()) co_return;
+  if (!life || !chosen || chosen->empty()) co_return;
   const OptString id = BranchData::GetTableTypeID(*chosen);
   if (!id || id->empty()) co_return;
   table->UpdateType(id);

@@ -78,6 +78,13 @@ void FloorPlan::NavigatedFrom(const QString&) {
   Unsubscribe();
 }
 
+bool FloorPlan::ActiveTableStillThere() const {
+  if (vm_->ActiveTable()) return true;
+  // A reload dropped the table the user was seating (another terminal changed the floor).
+  StateManager::InfoToastEvent(Globals::GetTranslatedString("TableGone"));
+  return false;
+}
+
 // ---- A tap on a table -----------------------------------------------------------------------
 
 QCoro::Task<> FloorPlan::ShowTableDetails() {
@@ -105,12 +112,13 @@ QCoro::Task<> FloorPlan::ShowTableDetails() {
 
 QCoro::Task<bool> FloorPlan::StartNewOrderAsync() {
   const PageLife life(this);
-  const auto table = vm_->ActiveTable();
-  if (!table) co_return false;
+  if (!ActiveTableStillThere()) co_return false;
   const auto guests = co_await DialogManager::PromptIntInputDialog(Globals::GetTranslatedString("NumberOfGuests"), 0);
   if (!life || !guests) co_return false;
+  // The floor may have been reloaded while the prompt was open.
+  if (!ActiveTableStillThere()) co_return false;
   const int count = std::min(*guests, 99);
-  const OptString tableName = table->Name;
+  const OptString tableName = vm_->ActiveTable()->Name;
   auto order = co_await CallOrderServerAsync(
       [&] { return CO::CreateDineinOrder(SignedInNick(), count, tableName, std::nullopt, std::nullopt, std::nullopt, Decimal()); });
   // The server's refusal was shown; the floor plan stays. A floor plan left meanwhile lets the

@@ -96,6 +96,8 @@ class FloorPlan : public _ViewModelBase {
  private:
   void Unsubscribe();
   void ReloadCurrent();
+  // Whether a table is still active; when a reload dropped it, tells the user so.
+  bool ActiveTableStillThere() const;
 
   FloorPlanViewModel* vm_;
   bool shown_ = false;

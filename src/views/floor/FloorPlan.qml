@@ -12,6 +12,8 @@ Rectangle {
     property var navigationParameter
     readonly property var vm: ctrl.viewModel
     property bool editMenuOpen: false
+    // The drawn table of the active table (the edit menu opens beside it).
+    property Item activeTableItem: null
     color: Theme.colors.ThemeBackgroundColor
 
     FloorPlanController { id: ctrl }
@@ -109,7 +111,8 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.margins: Theme.grid
         clip: true
-        interactive: !page.vm.IsEdit
+        // Pans in edit mode too (a drag on a table moves the table, on the floor pans).
+        interactive: true
         contentWidth: Math.max(width, page.vm.CanvasWidth)
         contentHeight: Math.max(height, page.vm.CanvasHeight)
         onWidthChanged: resizeTimer.restart()
@@ -166,6 +169,10 @@ Rectangle {
                     height: model.h
                     property real lastX: 0
                     property real lastY: 0
+                    readonly property bool isActive: model.tableId === page.vm.ActiveTableID
+                                                     && model.name === page.vm.ActiveTableName
+                    onIsActiveChanged: if (isActive) page.activeTableItem = table
+                    Component.onCompleted: if (isActive) page.activeTableItem = table
 
                     Rectangle {
                         anchors.fill: parent
@@ -222,6 +229,7 @@ Rectangle {
                     }
                     MouseArea {
                         anchors.fill: parent
+                        preventStealing: page.vm.IsEdit
                         onPressed: function(mouse) {
                             const p = mapToItem(canvas, mouse.x, mouse.y)
                             table.lastX = p.x
@@ -278,10 +286,20 @@ Rectangle {
     Rectangle {
         id: editMenu
         objectName: "floorEditMenu"
-        visible: page.editMenuOpen && page.vm.IsEdit && page.vm.ActiveTableName !== ""
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 2 * Theme.grid
+        visible: page.editMenuOpen && page.vm.IsEdit && page.vm.ActiveTableName !== "" && page.activeTableItem !== null
+        // Beside the tapped table (right of it, else left), kept inside the page.
+        readonly property real tableLeft: page.activeTableItem
+            ? area.x + canvas.x + page.activeTableItem.x - area.contentX : 0
+        readonly property real tableTop: page.activeTableItem
+            ? area.y + canvas.y + page.activeTableItem.y - area.contentY : 0
+        readonly property real tableRight: tableLeft + (page.activeTableItem ? page.activeTableItem.width : 0)
+        x: {
+            const right = tableRight + Theme.grid
+            const left = tableLeft - Theme.grid - width
+            const wanted = right + width <= page.width - Theme.grid ? right : left
+            return Math.max(Theme.grid, Math.min(wanted, page.width - width - Theme.grid))
+        }
+        y: Math.max(Theme.grid, Math.min(tableTop, page.height - height - Theme.grid))
         width: 280
         height: menuColumn.implicitHeight + 4 * Theme.grid
         radius: Theme.radius * 2

@@ -93,10 +93,10 @@ QCoro::Task<> FloorPlan::HandleActionAsync(ActionType action, std::string partyI
         if (!t.empty() && std::find(tables.begin(), tables.end(), t) == tables.end()) tables.push_back(t);
       }
       const OptString by = approver->NickName;
-      co_await CallOrderServerAsync([&] {
-        CO::CombineOrders(ids, by);
-        CO::CopyPartyToTables(partyID, tables);
-      });
+      // The party moves to the other orders' tables only once the server has combined them.
+      const auto combined = co_await CallOrderServerAsync([&] { return CO::CombineOrders(ids, by); });
+      if (!life || !combined) break;
+      co_await CallOrderServerAsync([&] { return CO::CopyPartyToTables(partyID, tables); });
       break;
     }
     case ActionType::ShareTable:

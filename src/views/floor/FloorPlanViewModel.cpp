@@ -183,8 +183,15 @@ void FloorPlanViewModel::ApplyFloor(std::shared_ptr<FloorSection> floor) {
     d->UpdateWithScale(FloorScaleRatio);
     decorations.push_back(d);
   }
+  // The table being worked on stays active while the floor still has it (a prompt about it may be
+  // open); its record is the new one.
   const bool hadActive = activeTable_ != nullptr;
-  activeTable_.reset();
+  if (hadActive) {
+    const auto same = std::find_if(tables.begin(), tables.end(), [&](const auto& t) {
+      return t->ID == activeTable_->ID && (t->ID || t->Name == activeTable_->Name);
+    });
+    activeTable_ = same != tables.end() ? *same : nullptr;
+  }
   // The same floor again keeps the rows on screen and updates only the objects that changed.
   tables_->Replace(std::move(tables), [](const FloorTable& a, const FloorTable& b) {
     return SameDrawing(a, b) && a.TableStatus == b.TableStatus && a.Guests == b.Guests && a.Duration == b.Duration &&
@@ -280,6 +287,7 @@ QColor FloorPlanViewModel::floorColor() const {
   return QColor(c.R, c.G, c.B, c.A);
 }
 
+QString FloorPlanViewModel::activeTableID() const { return activeTable_ ? Q(activeTable_->ID) : QString(); }
 QString FloorPlanViewModel::activeTableName() const { return activeTable_ ? Q(activeTable_->Name) : QString(); }
 QString FloorPlanViewModel::activeTableType() const {
   return activeTable_ ? FloorConverters::TableTypeName(activeTable_->TableTypeID) : QString();

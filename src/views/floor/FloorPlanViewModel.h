@@ -61,6 +61,7 @@ class FloorPlanViewModel : public _ViewModelBase {
   Q_PROPERTY(double CanvasHeight READ CanvasHeight NOTIFY canvasChanged)
   Q_PROPERTY(velk::RecordListModelBase* TableList READ tableList CONSTANT)
   Q_PROPERTY(velk::RecordListModelBase* DecorationList READ decorationList CONSTANT)
+  Q_PROPERTY(QString ActiveTableID READ activeTableID NOTIFY ActiveTableChanged)
   Q_PROPERTY(QString ActiveTableName READ activeTableName NOTIFY ActiveTableChanged)
   Q_PROPERTY(QString ActiveTableType READ activeTableType NOTIFY ActiveTableChanged)
   Q_PROPERTY(bool ActiveTableAvailable READ activeTableAvailable NOTIFY ActiveTableChanged)
@@ -138,6 +139,7 @@ class FloorPlanViewModel : public _ViewModelBase {
   QVariantList floors() const { return floors_; }
   RecordListModelBase* tableList() const { return tables_; }
   RecordListModelBase* decorationList() const { return decorations_; }
+  QString activeTableID() const;
   QString activeTableName() const;
   QString activeTableType() const;
   bool activeTableAvailable() const { return activeTable_ && activeTable_->IsAvailable(); }

@@ -108,28 +108,32 @@ QVariant OriginOrderFilteredCollection::data(const QModelIndex& index, int role)
 
 void OriginOrderFilteredCollection::Show(List rows) {
   const int before = count();
-  std::unordered_set<std::string> wanted;
-  bool unique = true;
-  for (const auto& r : rows) unique = wanted.insert(IdOf(*r)).second && unique;
-  if (!unique) {
-    // Ids that repeat cannot be followed row by row.
-    beginResetModel();
-    shown_ = std::move(rows);
-    endResetModel();
-    ++edits_.Resets;
-    if (count() != before) Q_EMIT countChanged();
-    return;
-  }
+  // Rows are followed by their id and, for an id the reply repeats (or rows without one), by
+  // which of those rows it is: the second row of an id stays the second.
+  const auto keysOf = [](const List& list) {
+    std::unordered_map<std::string, int> seen;
+    std::vector<std::string> keys;
+    keys.reserve(list.size());
+    for (const auto& r : list) {
+      const std::string& id = IdOf(*r);
+      keys.push_back(id + '\n' + std::to_string(seen[id]++));
+    }
+    return keys;
+  };
+  const std::vector<std::string> wantedKeys = keysOf(rows);
+  const std::unordered_set<std::string> wanted(wantedKeys.begin(), wantedKeys.end());
+  std::vector<std::string> shownKeys = keysOf(shown_);
   // Rows no longer shown go, in runs from the end.
   for (int i = count() - 1; i >= 0;) {
-    if (wanted.count(IdOf(*shown_[std::size_t(i)]))) {
+    if (wanted.count(shownKeys[std::size_t(i)])) {
       --i;
       continue;
     }
     int first = i;
-    while (first > 0 && !wanted.count(IdOf(*shown_[std::size_t(first - 1)]))) --first;
+    while (first > 0 && !wanted.count(shownKeys[std::size_t(first - 1)])) --first;
     beginRemoveRows(QModelIndex(), first, i);
     shown_.erase(shown_.begin() + first, shown_.begin() + i + 1);
+    shownKeys.erase(shownKeys.begin() + first, shownKeys.begin() + i + 1);
     endRemoveRows();
     edits_.Removed += i - first + 1;
     i = first - 1;
@@ -137,18 +141,20 @@ void OriginOrderFilteredCollection::Show(List rows) {
   // Then each place in turn: the same order stays (repainted when it changed), one further
   // down moves up, a new one comes in.
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::string& id = IdOf(*rows[i]);
-    if (i < shown_.size() && IdOf(*shown_[i]) != id) {
+    const std::string& key = wantedKeys[i];
+    if (i < shown_.size() && shownKeys[i] != key) {
       std::size_t k = i + 1;
-      while (k < shown_.size() && IdOf(*shown_[k]) != id) ++k;
+      while (k < shown_.size() && shownKeys[k] != key) ++k;
       if (k < shown_.size()) {
         beginMoveRows(QModelIndex(), int(k), int(k), QModelIndex(), int(i));
         std::rotate(shown_.begin() + i, shown_.begin() + k, shown_.begin() + k + 1);
+        std::rotate(shownKeys.begin() + i, shownKeys.begin() + k, shownKeys.begin() + k + 1);
         endMoveRows();
         ++edits_.Moved;
       } else {
         beginInsertRows(QModelIndex(), int(i), int(i));
         shown_.insert(shown_.begin() + i, rows[i]);
+        shownKeys.insert(shownKeys.begin() + i, key);
         endInsertRows();
         ++edits_.Inserted;
         continue;
@@ -156,6 +162,7 @@ void OriginOrderFilteredCollection::Show(List rows) {
     } else if (i >= shown_.size()) {
       beginInsertRows(QModelIndex(), int(i), int(i));
       shown_.push_back(rows[i]);
+      shownKeys.push_back(key);
       endInsertRows();
       ++edits_.Inserted;
       continue;
@@ -166,6 +173,13 @@ void OriginOrderFilteredCollection::Show(List rows) {
       Q_EMIT dataChanged(index(int(i)), index(int(i)));
       ++edits_.Changed;
     }
+  }
+  // Every shown row is one of the reply's, each once: nothing is left past its end.
+  if (shown_.size() > rows.size()) {
+    beginRemoveRows(QModelIndex(), int(rows.size()), count() - 1);
+    edits_.Removed += count() - int(rows.size());
+    shown_.resize(rows.size());
+    endRemoveRows();
   }
   if (count() != before) Q_EMIT countChanged();
 }

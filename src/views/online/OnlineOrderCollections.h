@@ -25,7 +25,7 @@ QString ConvertedText(const char* converter, const OptString& value);
 
 // What the shown rows went through since the last ResetEdits.
 struct RowEdits {
-  int Resets = 0;
+  int Resets = 0;  // whole-list resets (a refresh edits rows one by one, so none so far)
   int Inserted = 0;
   int Removed = 0;
   int Moved = 0;

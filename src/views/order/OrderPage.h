@@ -60,7 +60,7 @@ class OrderPage : public _ViewModelBase {
   static constexpr double OrderStrip = 410;
   // The order-number notice closes itself this long after it opened.
   static constexpr int NoticeAutoCloseMs = 300;
-  // Names of the prompts whose screens are still placeholders.
+  // The large notice that shows the number of an order just sent.
   static constexpr const char* NoticeDialog = "VelkLargeNoticeDialog";
 
   explicit OrderPage(QObject* parent = nullptr);

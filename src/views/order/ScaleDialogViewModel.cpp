@@ -99,11 +99,18 @@ void ScaleDialogViewModel::ScaleDataReceived(const std::string& bytes) {
     found = true;
     start = i + 1;
   }
-  if (!found) return;
-  const std::string frame = BufferStorage.substr(lastStart, lastEnd - lastStart);
-  BufferStorage.erase(0, lastEnd);
-  silence_.start(int(ReadTimeout().count()));
-  ProcessFrame(frame);
+  if (found) {
+    const std::string frame = BufferStorage.substr(lastStart, lastEnd - lastStart);
+    BufferStorage.erase(0, lastEnd);
+    silence_.start(int(ReadTimeout().count()));
+    ProcessFrame(frame);
+  }
+  // A device that never ends its frame would fill the buffer without end: past a few frames'
+  // length what is there cannot be a reading.
+  if (BufferStorage.size() > MaxBuffered) {
+    BufferStorage.clear();
+    SetStatus(InvalidReading);
+  }
 }
 
 void ScaleDialogViewModel::ProcessFrame(const std::string& frame) {

@@ -35,6 +35,8 @@ class ScaleDialogViewModel : public _ViewModelBase {
   static constexpr std::chrono::milliseconds DefaultReadTimeout{10000};
   // A frame shorter than this cannot hold the weight field and the status.
   static constexpr std::size_t MinFrame = 13;
+  // The most bytes kept while waiting for the end of a frame.
+  static constexpr std::size_t MaxBuffered = 4 * MinFrame;
 
   static constexpr const char* UnderCapacity = "Under Capacity";
   static constexpr const char* OverCapacity = "Over Capacity";

@@ -226,8 +226,13 @@ QCoro::Task<> TakeOutDeliveryInformation::SaveAndOrder_Click() {
       if (life) page->SetField(page->saving_, false, "saving");
     }
   } done{this, life};
-  vm_->SaveCustomer();
-  co_await vm_->StartOrderAsync();
+  // The customer goes to the cloud on a worker, then the order is made, all under one overlay.
+  const std::string wait = "Please Wait";
+  co_await StateManager::BlockUI(true, wait);
+  co_await vm_->SaveCustomer();
+  // A page left while the cloud answered starts no order.
+  if (life) co_await vm_->StartOrderAsync(true);
+  co_await StateManager::BlockUI(false, wait);
   if (!life) co_return;
   Refresh();
 }

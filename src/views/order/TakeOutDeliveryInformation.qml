@@ -350,6 +350,10 @@ Rectangle {
         id: duePanel
         objectName: "duePanel"
         visible: false
+        // The calendar shows when the panel opens and closes once a date is picked; the picked
+        // date then stands in its place and opens it again.
+        property bool calendarOpen: true
+        onVisibleChanged: if (visible) calendarOpen = true
         z: 2
         anchors.left: form.right
         anchors.right: parent.right
@@ -368,13 +372,25 @@ Rectangle {
             anchors.top: parent.top
             anchors.topMargin: page.gap
             spacing: page.gap
+            VelkButton {
+                objectName: "pickupDateButton"
+                visible: !duePanel.calendarOpen
+                anchors.horizontalCenter: parent.horizontalCenter
+                kind: "plain"
+                text: ctrl.dueText
+                onClicked: duePanel.calendarOpen = true
+            }
             CalendarView {
                 objectName: "pickupCalendar"
+                visible: duePanel.calendarOpen
                 prefix: "pickupCalendar"
                 year: ctrl.dueDate ? ctrl.dueDate.getFullYear() : new Date().getFullYear()
                 month: ctrl.dueDate ? ctrl.dueDate.getMonth() : new Date().getMonth()
                 selected: ctrl.dueDate ? ctrl.dueDate : null
-                onPicked: (year, month, day) => ctrl.pickDate(year, month, day)
+                onPicked: (year, month, day) => {
+                    ctrl.pickDate(year, month, day)
+                    duePanel.calendarOpen = false
+                }
             }
             Row {
                 spacing: page.gap

@@ -1,6 +1,7 @@
 #include "views/order/TakeOutDeliveryViewModel.h"
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 #include <utility>
 
@@ -69,7 +70,8 @@ QCoro::Task<> TakeOutDeliveryViewModel::OnNavigatedTo() {
   CustomersList.clear();
   co_await ResetViewModel(orderType);
   DeliveryToggleEnabled = OrderManager::CurrentOrder() == nullptr;
-  if (OrderManager::CurrentOrder()) RemarkText = OrderNote;
+  // The remark box shows the current order's own note (a caller's entry skips OrderNote).
+  if (const auto order = OrderManager::CurrentOrder()) RemarkText = order->Note().value_or("");
 
   const auto phone = StateManager::GetNavigationParam("Phone");
   if (!StateManager::NavigationParam().count("Phone")) co_return;
@@ -208,7 +210,7 @@ QCoro::Task<> TakeOutDeliveryViewModel::PhoneNum_FocusLost(std::string text) {
 
 // ---- Saving -----------------------------------------------------------------------------------
 
-void TakeOutDeliveryViewModel::SaveCustomer() {
+QCoro::Task<> TakeOutDeliveryViewModel::SaveCustomer() {
   std::shared_ptr<Customer> customer = StateManager::CurrentCustomer();
   if (customer) {
     customer->FName = NonEmpty(FirstName);
@@ -232,7 +234,14 @@ void TakeOutDeliveryViewModel::SaveCustomer() {
     customer->Notes = NonEmpty(CustomerNote);
   }
   customer->RemoveEmptyFields();
-  if (customer->IsMinimumRequirementsMet()) customer->SaveCustomer();
+  if (!customer->IsMinimumRequirementsMet()) co_return;
+  // The cloud call runs on a worker; the form waits under the busy overlay meanwhile, so
+  // nothing on the UI thread touches the record until it is back.
+  // The task is made before it is awaited: g++ 12 frees a temporary of a co_await expression
+  // twice.
+  std::function<bool()> work = [customer] { return customer->SaveCustomer(); };
+  auto saving = PeripheralService::RunOnWorker<bool>(std::move(work), false);
+  co_await std::move(saving);
 }
 
 std::optional<DateTime> TakeOutDeliveryViewModel::DueTime(const DateTime& now) const {
@@ -242,8 +251,8 @@ std::optional<DateTime> TakeOutDeliveryViewModel::DueTime(const DateTime& now) c
   return std::nullopt;
 }
 
-QCoro::Task<bool> TakeOutDeliveryViewModel::StartOrderAsync() {
-  co_await StateManager::BlockUI(true, std::string("Please Wait"));
+QCoro::Task<bool> TakeOutDeliveryViewModel::StartOrderAsync(bool overlayUp) {
+  if (!overlayUp) co_await StateManager::BlockUI(true, std::string("Please Wait"));
   const auto customer = StateManager::CurrentCustomer();
   const OptString customerID = customer ? customer->ID : OptString();
   const OptString name = FullName();
@@ -254,7 +263,7 @@ QCoro::Task<bool> TakeOutDeliveryViewModel::StartOrderAsync() {
                                    customerID, name, phone, address, Decimal(0));
     if (!created) {
       // The server's reply was shown; the form stays as it is for another try.
-      co_await StateManager::BlockUI(false, std::string("Please Wait"));
+      if (!overlayUp) co_await StateManager::BlockUI(false, std::string("Please Wait"));
       co_return false;
     }
     OrderManager::SetCurrentOrder(std::move(created));
@@ -265,7 +274,7 @@ QCoro::Task<bool> TakeOutDeliveryViewModel::StartOrderAsync() {
   CO::UpdateDueTime(DueTime(RecordContext::Get().Now()), 0);
   if (auto withNote = CO::SetOrderNote(RemarkText)) OrderManager::SetCurrentOrder(std::move(withNote));
   StateManager::SetPOSState(POS_STATE::ORDER);
-  co_await StateManager::BlockUI(false, std::string("Please Wait"));
+  if (!overlayUp) co_await StateManager::BlockUI(false, std::string("Please Wait"));
   co_return true;
 }
 

@@ -77,12 +77,14 @@ class TakeOutDeliveryViewModel : public _ViewModelBase {
 
   // ---- Saving.
   // The form into the current customer (new phones and addresses added), or into a new one
-  // that does not become current; sent to the cloud when it has a first name and a phone.
-  void SaveCustomer();
+  // that does not become current; sent to the cloud, on a worker, when it has a first name and
+  // a phone.
+  QCoro::Task<> SaveCustomer();
   // Creates the order (or updates the current one) with the customer, fee, due time and note,
   // and opens it. A refused creation stays on the form; once the order exists each reply is
-  // made current at once. Whether the order page was opened.
-  QCoro::Task<bool> StartOrderAsync();
+  // made current at once. Whether the order page was opened. Raises the busy overlay and
+  // lowers it again, unless the caller holds it up already (`overlayUp`).
+  QCoro::Task<bool> StartOrderAsync(bool overlayUp = false);
   // When the order is due: the day of SelectedDate at SelectedTime, only when after `now`.
   std::optional<DateTime> DueTime(const DateTime& now) const;
 

@@ -70,7 +70,14 @@ void CertificateView::SetCertQty(int row, int32_t qty) {
 QCoro::Task<> CertificateView::ChangeQtyAsync(int row) {
   const PageLife life(this);
   const std::optional<int32_t> qty = co_await DialogManager::PromptIntInputDialog(Globals::GetTranslatedString("EnterQty"));
-  if (life && qty) SetCertQty(row, *qty);
+  if (!life || !qty) co_return;
+  // No order takes more certificates than that; a larger count is a slip of the keypad (each
+  // certificate is posted as its own id).
+  if (*qty < 0 || *qty > MaxCertificateQty) {
+    StateManager::InfoToastEvent(Globals::GetTranslatedString("EnterQty"));
+    co_return;
+  }
+  SetCertQty(row, *qty);
 }
 
 std::vector<int32_t> CertificateView::Unlisted() const {

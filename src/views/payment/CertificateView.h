@@ -25,6 +25,8 @@ class CertificateView : public _ViewModelBase {
   Q_PROPERTY(QString totalCertificateAmount READ totalCertificateAmount NOTIFY totalsChanged)
 
  public:
+  // The most certificates of one kind an order takes.
+  static constexpr int32_t MaxCertificateQty = 999;
   explicit CertificateView(QObject* parent = nullptr);
 
   // Reads the branch's certificates (on a worker) and counts those paid on the order.

@@ -60,10 +60,6 @@ Terminal ConfiguredTerminal() {
   return t;
 }
 
-void StartTask(QCoro::Task<> task) {
-  Guarded([&] { Launch(std::move(task)); });
-}
-
 }  // namespace
 
 // ---- EBTViewModel ---------------------------------------------------------------------------
@@ -156,7 +152,7 @@ void EBTView::NavigatedTo() {
   for (const char* type : {EBTViewModel::Food, EBTViewModel::Cash}) {
     const auto entry = journal.Find(JournalKey(orderID, type));
     if (entry && entry->Record) {
-      StartTask(PayEBTAsync());
+      LaunchGuarded(PayEBTAsync());
       break;
     }
   }
@@ -295,6 +291,10 @@ QCoro::Task<> EBTView::PayEBTAsync() {
   // without an approval) leaves it on file for the next tap's look-up.
   if (sale.Declined) {
     Guarded([&] { CardSaleJournal::Local().Drop(key); });  // declined: nothing was debited
+    if (!life) co_return;
+    // The answer is posted all the same: the order server's refusal is what tells staff.
+    vm_->MakeEBTPayment(CreditTransactionNew(*answer, OptString(type)));
+    StateManager::SetPaymentState(PAYMENT_STATE::MAIN);
     co_return;
   }
   const CommunicationPayment::TransactionPtr answer = sale.Record;
@@ -315,9 +315,9 @@ void EBTView::foodStampChecked() {
 void EBTView::cashChecked() {
   Guarded([&] { ChooseFood(false); });
 }
-void EBTView::changePaymentAmount() { StartTask(ChangePaymentAmountAsync()); }
-void EBTView::checkBalance() { StartTask(CheckBalanceAsync()); }
-void EBTView::payEBT() { StartTask(PayEBTAsync()); }
+void EBTView::changePaymentAmount() { LaunchGuarded(ChangePaymentAmountAsync()); }
+void EBTView::checkBalance() { LaunchGuarded(CheckBalanceAsync()); }
+void EBTView::payEBT() { LaunchGuarded(PayEBTAsync()); }
 void EBTView::close() {
   Guarded([&] { StateManager::SetPaymentState(PAYMENT_STATE::MAIN); });
 }

@@ -27,10 +27,13 @@ Item {
             width: (parent.width - 3 * Theme.grid) / 2
             spacing: Theme.grid
             Repeater {
-                model: [{ key: "EBTFoodItemsText/Text", rows: view.vm.FoodStampItems, count: view.vm.FoodStampItemsCount, total: view.vm.FoodStampItemsTotal },
-                        { key: "EBTOtherItemsText/Text", rows: view.vm.OtherItems, count: view.vm.OtherItemsCount, total: view.vm.OtherItemItemsTotal }]
+                // The food panel while the food benefit is chosen, the cash panel otherwise.
+                model: [{ panel: "ebtFoodPanel", food: true, key: "EBTFoodItemsText/Text", rows: view.vm.FoodStampItems, count: view.vm.FoodStampItemsCount, total: view.vm.FoodStampItemsTotal },
+                        { panel: "ebtCashPanel", food: false, key: "EBTOtherItemsText/Text", rows: view.vm.OtherItems, count: view.vm.OtherItemsCount, total: view.vm.OtherItemItemsTotal }]
                 delegate: Column {
                     required property var modelData
+                    objectName: modelData.panel
+                    visible: modelData.food === ctrl.foodChosen
                     width: lists.width
                     spacing: 2
                     Item {

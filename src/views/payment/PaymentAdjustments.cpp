@@ -2,6 +2,8 @@
 // code, reward redemption and tips.
 #include "views/payment/PaymentPage.h"
 
+#include <exception>
+
 #include "model/Globals.h"
 #include "model/OrderStrings.h"
 #include "services/CommunicationCloud.h"
@@ -30,10 +32,6 @@ std::vector<std::string> NamesOf(const Rows& rows) {
 
 std::string TypeOf(const DiscountDTO& dto) { return dto.IsPercent ? "Percent" : "Amount"; }
 
-void StartTask(QCoro::Task<> task) {
-  Guarded([&] { Launch(std::move(task)); });
-}
-
 }  // namespace
 
 QCoro::Task<> PaymentPage::DiscountAsync() {
@@ -57,18 +55,16 @@ QCoro::Task<> PaymentPage::DiscountAsync() {
 
 QCoro::Task<> PaymentPage::SurchargeAsync() {
   const PageLife life(this);
-  co_await StateManager::BlockUI(true, std::string(PleaseWait));
   // The overlay comes down on every path, also once the page was left: it is the shell's.
-  if (life) {
+  return UnderOverlay([this, life]() -> QCoro::Task<> {
+    if (!life) co_return;
     const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::Surcharge);
     const auto order = OrderManager::CurrentOrder();
-    if (life && allowed && order) {
-      const auto dto =
-          co_await DialogManager::PromptAmountPercentDialog(std::string("Surcharge"), 2, NamesOf(order->SurchargeList), false);
-      if (life && dto) vm_->ApplySurcharge(dto->Name, TypeOf(*dto), dto->Value);
-    }
-  }
-  co_await StateManager::BlockUI(false, std::string(PleaseWait));
+    if (!life || !allowed || !order) co_return;
+    const auto dto =
+        co_await DialogManager::PromptAmountPercentDialog(std::string("Surcharge"), 2, NamesOf(order->SurchargeList), false);
+    if (life && dto) vm_->ApplySurcharge(dto->Name, TypeOf(*dto), dto->Value);
+  });
 }
 
 QCoro::Task<> PaymentPage::TaxExemptAsync() {
@@ -91,25 +87,25 @@ QCoro::Task<> PaymentPage::TaxExemptAsync() {
 
 QCoro::Task<> PaymentPage::PromotionAsync() {
   const PageLife life(this);
-  co_await StateManager::BlockUI(true, std::string(PleaseWait));
-  const auto order = OrderManager::CurrentOrder();
-  std::string code = order ? order->PromotionCode.value_or("") : std::string();
-  while (life) {
-    const DialogResponse answer = co_await DialogManager::PromptNoKeypadInputDialog(
-        std::string("Promotion Code"), std::string("Enter Promotion Code"), code, std::string("Remove"));
-    if (!life || answer.Result == DiagResult::None) break;
-    if (answer.Result == DiagResult::Secondary) {
-      vm_->RemovePromotion();
-      break;
+  return UnderOverlay([this, life]() -> QCoro::Task<> {
+    const auto order = OrderManager::CurrentOrder();
+    std::string code = order ? order->PromotionCode.value_or("") : std::string();
+    while (life) {
+      const DialogResponse answer = co_await DialogManager::PromptNoKeypadInputDialog(
+          std::string("Promotion Code"), std::string("Enter Promotion Code"), code, std::string("Remove"));
+      if (!life || answer.Result == DiagResult::None) break;
+      if (answer.Result == DiagResult::Secondary) {
+        vm_->RemovePromotion();
+        break;
+      }
+      const auto* text = std::any_cast<std::string>(&answer.Data);
+      if (text && !text->empty()) {
+        vm_->ApplyPromotion(*text);
+        break;
+      }
+      StateManager::ErrorToastEvent(Tr("PromotionCodeInvalid"));
     }
-    const auto* text = std::any_cast<std::string>(&answer.Data);
-    if (text && !text->empty()) {
-      vm_->ApplyPromotion(*text);
-      break;
-    }
-    StateManager::ErrorToastEvent(Tr("PromotionCodeInvalid"));
-  }
-  co_await StateManager::BlockUI(false, std::string(PleaseWait));
+  });
 }
 
 namespace {
@@ -146,13 +142,19 @@ QCoro::Task<> RedeemRewards(PaymentViewModel* vm, PageLife life) {
 
 QCoro::Task<> PaymentPage::RewardRedeemAsync() {
   const PageLife life(this);
-  co_await StateManager::BlockUI(true, std::string(PleaseWait));
-  if (life) {
+  return UnderOverlay([this, life]() -> QCoro::Task<> {
+    if (!life) co_return;
     SetField(rewardRedeemEnabled_, false, "rewardRedeemEnabled");
-    co_await RedeemRewards(vm_, life);
+    // The button comes back on every path, also when the look-up or the dialog throws.
+    std::exception_ptr failure;
+    try {
+      co_await RedeemRewards(vm_, life);
+    } catch (...) {
+      failure = std::current_exception();
+    }
     if (life) SetField(rewardRedeemEnabled_, true, "rewardRedeemEnabled");
-  }
-  co_await StateManager::BlockUI(false, std::string(PleaseWait));
+    if (failure) std::rethrow_exception(failure);
+  });
 }
 
 QCoro::Task<> PaymentPage::TipsAsync() {
@@ -163,11 +165,11 @@ QCoro::Task<> PaymentPage::TipsAsync() {
   if (life && tipped) vm_->Reload(nullptr);
 }
 
-void PaymentPage::discount() { StartTask(DiscountAsync()); }
-void PaymentPage::surcharge() { StartTask(SurchargeAsync()); }
-void PaymentPage::taxExempt() { StartTask(TaxExemptAsync()); }
-void PaymentPage::promotion() { StartTask(PromotionAsync()); }
-void PaymentPage::rewardRedeem() { StartTask(RewardRedeemAsync()); }
-void PaymentPage::tips() { StartTask(TipsAsync()); }
+void PaymentPage::discount() { LaunchGuarded(DiscountAsync()); }
+void PaymentPage::surcharge() { LaunchGuarded(SurchargeAsync()); }
+void PaymentPage::taxExempt() { LaunchGuarded(TaxExemptAsync()); }
+void PaymentPage::promotion() { LaunchGuarded(PromotionAsync()); }
+void PaymentPage::rewardRedeem() { LaunchGuarded(RewardRedeemAsync()); }
+void PaymentPage::tips() { LaunchGuarded(TipsAsync()); }
 
 }  // namespace velk

@@ -14,6 +14,7 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -147,6 +148,9 @@ class PaymentPage : public _ViewModelBase {
   void rewardRedeemEnabledChanged();
 
  private:
+  // Runs `body` under the busy overlay, lowered on every path (also when it throws; the
+  // exception then goes on to the caller).
+  static QCoro::Task<> UnderOverlay(std::function<QCoro::Task<>()> body);
   void Unsubscribe();
   QCoro::Task<> PayCashAsync(std::optional<Decimal> amount);
   // Settles the order's kept card sale before another tender; false (after the invoice check,

@@ -201,10 +201,7 @@ QCoro::Task<> PaymentPage::PaymentStateChangedAsync(PAYMENT_STATE state) {
 
 // ---- Stored value ---------------------------------------------------------------------------
 
-namespace {
-
-// Runs a tender under the busy overlay, lowered on every path.
-QCoro::Task<> UnderOverlay(std::function<QCoro::Task<>()> body) {
+QCoro::Task<> PaymentPage::UnderOverlay(std::function<QCoro::Task<>()> body) {
   const std::string wait = WaitText;
   co_await StateManager::BlockUI(true, wait);
   std::exception_ptr failure;
@@ -216,6 +213,8 @@ QCoro::Task<> UnderOverlay(std::function<QCoro::Task<>()> body) {
   co_await StateManager::BlockUI(false, wait);
   if (failure) std::rethrow_exception(failure);
 }
+
+namespace {
 
 // The stored-value tenders below run inside the overlay on behalf of `page` and stop, sending
 // nothing more, once `life` (taken by the page's handler before the overlay) has ended.
