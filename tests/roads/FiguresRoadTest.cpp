@@ -6,6 +6,7 @@
 // order server holds, and the rows above the total add up to it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include "RoadHarness.h"
@@ -54,6 +55,17 @@ class FiguresRoad : public Road {
         {"Gratuity", order->GratutityAmount},  {"Tips", order->TipsAmount()},
         {"Delivery Fee", order->DeliveryFee()}, {"Deposit", order->DepositAmount()},
     };
+    // The rows take their places in the frames after the figures arrive: read them once every
+    // label has its amount beside it (or after the limit, then the checks below tell which).
+    const auto laidOut = [&] {
+      for (const auto& r : rows) {
+        const bool shown = deposit || std::string(r.label) != "Deposit";
+        if (shown && ValueBeside(QString::fromLatin1(r.label), within) != Money(r.amount)) return false;
+      }
+      return true;
+    };
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (!laidOut() && std::chrono::steady_clock::now() < end) WaitForFrame();
     Decimal sum;
     for (const auto& r : rows) {
       if (!deposit && std::string(r.label) == "Deposit") {
@@ -103,7 +115,9 @@ TEST_F(FiguresRoad, WithADepositThePreviewAndThePaymentPageShowEveryCharge) {
   ASSERT_TRUE(WaitForState(POS_STATE::PAYMENT, 15s));
   ASSERT_TRUE(WaitFor([&] { return ValueBeside(QStringLiteral("Total")) == total; }, "the payment page's total"));
   ExpectFigures(QString(), true, true);
-  EXPECT_EQ(TextOf(QStringLiteral("paymentBalanceText")), Money(order->DepositAmount()));
+  // The amount due arrives with the page's payment read, after the order's figures.
+  EXPECT_TRUE(WaitFor([&] { return TextOf(QStringLiteral("paymentBalanceText")) == Money(order->DepositAmount()); },
+                      "the deposit as the amount due"));
   const QString details = TextOf(QStringLiteral("paymentOrderDetailsText"));
   for (const char* part : {"Table T2", "Guests 2", "Dana Reyes"})
     EXPECT_TRUE(details.contains(QString::fromLatin1(part))) << details.toStdString();

@@ -287,18 +287,19 @@ QCoro::Task<> EBTView::PayEBTAsync() {
   const CommunicationPayment::EBTSale sale =
       co_await CommunicationPayment::EBTSaleAsync(benefit, reference, amount, terminal.Type, terminal.IP, terminal.Port);
   co_await StateManager::BlockUI(false, std::string(PleaseWait));
-  // Only the terminal's decline lets the reference go; anything else (no answer, an answer
-  // without an approval) leaves it on file for the next tap's look-up.
-  if (sale.Declined) {
+  // Only the terminal's decline lets the reference go: a refusal, or an answer without an
+  // approval code. No answer leaves it on file for the next tap's look-up.
+  const CommunicationPayment::TransactionPtr answer = sale.Record;
+  const bool unapproved = answer && answer->AuthCode.value_or("").empty();
+  if (sale.Declined || unapproved) {
     Guarded([&] { CardSaleJournal::Local().Drop(key); });  // declined: nothing was debited
     if (!life) co_return;
-    // The answer is posted all the same: the order server's refusal is what tells staff.
-    vm_->MakeEBTPayment(CreditTransactionNew(*answer, OptString(type)));
+    // A declined answer is posted all the same: the order server's refusal is what tells staff.
+    if (answer) vm_->MakeEBTPayment(CreditTransactionNew(*answer, OptString(type)));
     StateManager::SetPaymentState(PAYMENT_STATE::MAIN);
     co_return;
   }
-  const CommunicationPayment::TransactionPtr answer = sale.Record;
-  if (!answer || answer->AuthCode.value_or("").empty()) co_return;
+  if (!answer) co_return;
   // An approved sale goes on file even when the view was left meanwhile: the next visit posts it.
   const CreditTransactionNew record(*answer, OptString(type));
   Guarded([&] { CardSaleJournal::Local().KeepRecord(key, record, orderID, type); });
