@@ -446,19 +446,28 @@ QCoro::Task<TransactionPtr> CommunicationPayment::RefundCCAsync(const Decimal& a
 // ---------------------------------------------------------------------------------------------
 // EBT
 
+namespace {
+
+EBTPaymentRequest EBTRequest(const OptString& ebtType, const OptString& eRef, const Decimal& amount,
+                             const OptString& ip, const OptString& port) {
+  EBTPaymentRequest request;
+  request.Amount = amount;
+  request.EBTType = ebtType;
+  request.ECRRefNum = eRef;
+  request.TerminalIP = ip;
+  request.TerminalPort = port;
+  return request;
+}
+
+}  // namespace
+
 QCoro::Task<TransactionPtr> CommunicationPayment::SaleEBTAsync(const OptString& ebtType, const OptString& eRef,
                                                                const Decimal& amount, CreditTerminalType terminalType,
                                                                const OptString& ip, const OptString& port) {
   try {
     const std::string target = GetCCTerminalName(terminalType);
     if (target.empty()) return PeripheralService::Ready<TransactionPtr>(nullptr);
-    EBTPaymentRequest request;
-    request.Amount = amount;
-    request.EBTType = ebtType;
-    request.ECRRefNum = eRef;
-    request.TerminalIP = ip;
-    request.TerminalPort = port;
-    return PostOnWorker("ebt/pay", target, ObjectBody(request), "EBT");
+    return PostOnWorker("ebt/pay", target, ObjectBody(EBTRequest(ebtType, eRef, amount, ip, port)), "EBT");
   } catch (const std::exception& e) {
     LogCC("EBT", e);
     return PeripheralService::Ready<TransactionPtr>(nullptr);
@@ -473,13 +482,7 @@ QCoro::Task<CommunicationPayment::EBTSale> CommunicationPayment::EBTSaleAsync(co
   try {
     const std::string target = GetCCTerminalName(terminalType);
     if (target.empty()) return PeripheralService::Ready<EBTSale>(EBTSale{});
-    EBTPaymentRequest request;
-    request.Amount = amount;
-    request.EBTType = ebtType;
-    request.ECRRefNum = eRef;
-    request.TerminalIP = ip;
-    request.TerminalPort = port;
-    std::function<EBTSale()> work = [target, body = ObjectBody(request)] {
+    std::function<EBTSale()> work = [target, body = ObjectBody(EBTRequest(ebtType, eRef, amount, ip, port))] {
       try {
         const auto post = POSTPayment("ebt/pay", target, body);
         if (!post) return EBTSale{};  // lost: the sale may have gone through
