@@ -1,5 +1,7 @@
 #include "shell/core/CardSaleSweep.h"
 
+#include <algorithm>
+
 #include <atomic>
 #include <exception>
 #include <functional>
@@ -135,12 +137,11 @@ QCoro::Task<> CardSaleSweep::RunOnWorkerAsync() {
 }
 
 bool CardSaleSweep::MayChangeOrders(const std::vector<std::string>& orderIDs) {
-  std::vector<CardSaleEntry> kept;
-  const auto journal = CardSaleJournal::Local();
-  for (const auto& id : orderIDs) {
-    auto entries = journal.EntriesOf(id);
-    kept.insert(kept.end(), entries.begin(), entries.end());
-  }
+  // One read of the journal for all the orders.
+  std::vector<CardSaleEntry> kept = CardSaleJournal::Local().Entries();
+  std::erase_if(kept, [&](const CardSaleEntry& e) {
+    return std::find(orderIDs.begin(), orderIDs.end(), e.OrderOf()) == orderIDs.end();
+  });
   if (kept.empty()) return true;
   const CardSaleEntry& first = kept.front();
   const std::vector<std::string> args{first.Record ? DecimalUtil::ToMoney(first.Record->TotalAmount)
