@@ -342,6 +342,9 @@ class CommunicationOrder {
   static Transactions GetCreditTransactions(const OptString& orderID);
   static Transactions GetCreditTransactions(const DateTime& start, const DateTime& end);
   static Transactions GetOpenCreditTransactions();
+  // The same list, or none when it could not be read (no reply, or a reply that is not a list of
+  // transactions), so a batch never takes an unreadable list for an empty one.
+  static std::optional<Transactions> TryGetOpenCreditTransactions();
   static Transactions GetCardOrderCreditTransactions(const OptString& orderID);
   static TransactionPtr ReturnTransaction(const CreditTransactionNew& transaction);
   static TransactionPtr RefundTransaction(const CreditTransactionNew& trans);

@@ -104,6 +104,16 @@ CO::Transactions CO::GetOpenCreditTransactions() {
   return ReadList<CreditTransactionNew>(GET("api/CreditCard/transactions/unbatched"));
 }
 
+std::optional<CO::Transactions> CO::TryGetOpenCreditTransactions() {
+  const OptString text = GET("api/CreditCard/transactions/unbatched");
+  if (!text || text->empty()) return std::nullopt;
+  try {
+    return Decode<Transactions>(*text);
+  } catch (const json::JsonError&) {
+    return std::nullopt;
+  }
+}
+
 CO::Transactions CO::GetCardOrderCreditTransactions(const OptString& orderID) {
   return ReadList<CreditTransactionNew>(GET("api/CreditCard/transactions/card-order/" + Segment(orderID)));
 }

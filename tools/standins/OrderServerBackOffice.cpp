@@ -1045,9 +1045,12 @@ void AddTransactionRoutes(const std::function<void(const char*, const char*, Han
   add("POST", "api/CreditCard/batch", [](Call& c) {
     c.Required("staff");
     const auto closed = TextList(Array(c.Body()));
-    for (auto& t : c.Office.Transactions)
-      if (std::find(closed.begin(), closed.end(), TextOf(t, "CreditTerminalType")) != closed.end())
+    // The body lists the terminals' addresses; rows taken without an address close with any batch.
+    for (auto& t : c.Office.Transactions) {
+      const std::string address = TextOf(t, "TerminalIP");
+      if (address.empty() || std::find(closed.begin(), closed.end(), address) != closed.end())
         t["IsBatchClosed"] = true;
+    }
     c.Office.LastBatchClose = c.Book.Now().substr(0, 19);
     return True();
   });
