@@ -1,6 +1,8 @@
 #include "views/Screens.h"
 
 #include "shell/core/OrderTreeHooks.h"
+#include "views/cardorder/CardOrderOverview.h"
+#include "views/cardorder/HouseAccountView.h"
 #include "views/display/CustomerFacingDisplay.h"
 #include "views/floor/FloorDialogs.h"
 #include "views/floor/FloorPlan.h"
@@ -31,6 +33,8 @@ void RegisterScreens() {
   RegisterPickerDialogs();
   RegisterOnlineOrderPages();
   RegisterOrderDialogs();
+  RegisterCardOrderOverviewPages();
+  RegisterHouseAccountPages();
 }
 
 }  // namespace velk
