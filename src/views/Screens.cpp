@@ -2,6 +2,7 @@
 
 #include "shell/core/OrderTreeHooks.h"
 #include "views/cardorder/CardOrderOverview.h"
+#include "views/cardorder/GiftCardHistory.h"
 #include "views/cardorder/HouseAccountView.h"
 #include "views/display/CustomerFacingDisplay.h"
 #include "views/floor/FloorDialogs.h"
@@ -35,6 +36,7 @@ void RegisterScreens() {
   RegisterOrderDialogs();
   RegisterCardOrderOverviewPages();
   RegisterHouseAccountPages();
+  RegisterGiftCardHistoryPages();
 }
 
 }  // namespace velk

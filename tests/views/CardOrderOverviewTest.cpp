@@ -27,6 +27,7 @@
 #include "ViewsHarness.h"
 #include "views/cardorder/CardOrderOverview.h"
 #include "views/cardorder/CardOrderOverviewViewModel.h"
+#include "views/cardorder/GiftCardHistory.h"
 #include "views/cardorder/HouseAccountView.h"
 #include "views/cardorder/VelkCardOrderPreviewDialog.h"
 
@@ -309,6 +310,41 @@ TEST_F(CardOrderOverviewTest, APreviewWhileAnotherPromptIsOpenGivesNoneAtOnce) {
   Await(std::move(open));
 }
 
+// ---- Gift-card history --------------------------------------------------------------------------------
+
+TEST_F(CardOrderOverviewTest, TheHistoryListsOneDaysGiftCardSalesNewestFirst) {
+  const std::string first = Make({"gift card"});
+  Make({"certificate"});
+  const std::string second = MakeVoid({"gift card"});
+  GiftCardHistory page;
+  auto* vm = page.viewModel();
+  page.NavigatedTo();
+  EXPECT_EQ(vm->SelectedDate(), DateTime::Today());
+  std::vector<std::string> ids;
+  for (const auto& r : vm->Rows().Items()) ids.push_back(r->OrderID.value_or(""));
+  EXPECT_EQ(ids, (std::vector<std::string>{second, first}));
+  EXPECT_EQ(LastRange(), std::make_pair(Q(DateTime::Today()), Q(DateTime::Today().AddDays(1))));
+
+  // Days step over a month's edge; the calendar's empty value changes nothing.
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    DateTime day;
+  };
+  const Step steps[] = {
+      {"a picked first of March", [&] { page.DatesChanged(DateTime(2024, 3, 1, 15, 0, 0)); }, DateTime(2024, 3, 1)},
+      {"the day before", [&] { page.PrevDate(); }, DateTime(2024, 2, 29)},
+      {"the empty value", [&] { page.DatesChanged(DateTime(1000, 1, 1)); }, DateTime(2024, 2, 29)},
+      {"the day after", [&] { page.NextDate(); }, DateTime(2024, 3, 1)},
+  };
+  for (const auto& step : steps) {
+    step.act();
+    EXPECT_EQ(vm->SelectedDate(), step.day) << step.what;
+    EXPECT_EQ(LastRange(), std::make_pair(Q(step.day), Q(step.day.AddDays(1)))) << step.what;
+  }
+  EXPECT_EQ(vm->Rows().count(), 0);
+}
+
 // ---- House accounts ---------------------------------------------------------------------------------
 
 TEST_F(CardOrderOverviewTest, TheAccountPromptAsksUntilAnAccountIsFoundOrLeavesOnCancel) {
@@ -402,6 +438,7 @@ class CardOrderScreens : public CardOrderOverviewTest {
   void SetUp() override {
     CardOrderOverviewTest::SetUp();
     RegisterCardOrderOverviewPages();
+    RegisterGiftCardHistoryPages();
   }
   void TearDown() override {
     shown_.reset();
@@ -453,6 +490,18 @@ TEST_F(CardOrderScreens, TheHouseAccountsDetailsAndHistory) {
   ASSERT_TRUE(test::SpinUntil([&] { return page->viewModel()->HistoryRows().count() == 1; }));
   test::Spin(std::chrono::milliseconds(50));
   shown_->Screenshot("house-account-history");
+}
+
+TEST_F(CardOrderScreens, TheGiftCardHistory) {
+  Make({"gift card"});
+  MakeVoid({"gift card"});
+  Make({"gift card", "cash", false});
+  shown_ = std::make_unique<test::ShownPage>("GiftCardHistory.qml");
+  auto* page = shown_->PageController<GiftCardHistory>();
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(test::SpinUntil([&] { return page->viewModel()->Rows().count() == 3; }));
+  test::Spin(std::chrono::milliseconds(50));
+  shown_->Screenshot("giftcard-history");
 }
 
 }  // namespace
