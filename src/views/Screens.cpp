@@ -15,6 +15,7 @@
 #include "views/payment/PaymentDialogs.h"
 #include "views/payment/PaymentPage.h"
 #include "views/pickers/PickerDialogs.h"
+#include "views/settings/TerminalSettings.h"
 #include "views/split/SplitCheck.h"
 
 namespace velk {
@@ -37,6 +38,7 @@ void RegisterScreens() {
   RegisterCardOrderOverviewPages();
   RegisterHouseAccountPages();
   RegisterGiftCardHistoryPages();
+  RegisterSettingsPages();
 }
 
 }  // namespace velk

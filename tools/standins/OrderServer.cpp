@@ -598,6 +598,28 @@ void OrderServer::SetStoredValue(const std::string& paymentType, const std::stri
   office_.StoredValue[{paymentType, id}] = balance;
 }
 
+void OrderServer::SetShifts(int staffID, const std::string& shiftsJson) {
+  Json shifts = Json::parse(shiftsJson);
+  if (!shifts.is_array()) throw std::invalid_argument("The shifts must be a JSON array.");
+  std::lock_guard lock(mutex_);
+  office_.StaffShifts[staffID] = std::move(shifts);
+}
+
+void OrderServer::OpenAttendance(int staffID, const OptText& shiftID, const std::string& start) {
+  std::lock_guard lock(mutex_);
+  office_.OpenShifts[staffID] = {{"ID", book_.NewID()},
+                                 {"ShiftID", shiftID ? Json(*shiftID) : Json(nullptr)},
+                                 {"Start", start},
+                                 {"End", nullptr},
+                                 {"StaffID", staffID},
+                                 {"Date", start.substr(0, 10) + "T00:00:00"}};
+}
+
+bool OrderServer::IsClockedIn(int staffID) const {
+  std::lock_guard lock(mutex_);
+  return office_.OpenShifts.count(staffID) != 0;
+}
+
 void OrderServer::SetSeatName(const std::string& orderID, int seat, const std::string& name) {
   std::lock_guard lock(mutex_);
   book_.Get(orderID).SeatNames[seat] = name;

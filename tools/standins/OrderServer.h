@@ -64,6 +64,12 @@ class OrderServer : public StandinServer {
   // or customer id may draw from now on.
   void SetStoredValue(const std::string& paymentType, const std::string& id, Cents balance);
   const std::string& BranchText() const;
+  // Staff shifts: the shifts (a JSON array of {ID, Start, End, Title, StaffTypeID}) a member is
+  // offered from now on instead of the branch's slots dated today, and an open attendance of a
+  // member (clocked in at `start`, local "yyyy-MM-ddTHH:mm:ss", to that shift or none).
+  void SetShifts(int staffID, const std::string& shiftsJson);
+  void OpenAttendance(int staffID, const OptText& shiftID, const std::string& start);
+  bool IsClockedIn(int staffID) const;
   // Floors: a QR-code order waiting at a table (or not), and where the cloud's saved floor
   // sections come from (read at each floor invalidation; the cloud stand-in in-process).
   void SetQROrder(const std::string& tableName, bool waiting);

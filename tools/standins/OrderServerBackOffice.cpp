@@ -1164,26 +1164,41 @@ int StaffPath(Call& c) {
   return id;
 }
 
-Json Shifts(Call& c) {
+// The member's first staff type: the demo's shifts are offered as that type.
+int FirstStaffType(const Json& staff) {
+  const auto it = staff.find("PermissionsList");
+  if (it == staff.end() || !it->is_array() || it->empty()) return 0;
+  return (*it)[0].value("StaffTypeID", 0);
+}
+
+// The shifts a member may clock in to: the ones a test set, else the branch's shift slots dated
+// today at the slot's time of day.
+Json Shifts(Call& c, int staffID) {
+  if (auto it = c.Office.StaffShifts.find(staffID); it != c.Office.StaffShifts.end()) return it->second;
+  const Json* staff = StaffByID(c, staffID);
+  const int staffType = staff ? FirstStaffType(*staff) : 0;
+  const std::string today = c.Book.Now().substr(0, 10);
+  const auto today_at = [&](const std::string& slotTime) {
+    return slotTime.size() >= 19 ? today + slotTime.substr(10, 9) : slotTime;
+  };
   Json list = Json::array();
   for (const auto& s : c.Book.Catalog().List("ShiftSlots"))
-    list.push_back({{"ID", std::to_string(s.value("Id", 0))}, {"Start", s.value("Start", std::string())},
-                    {"End", s.value("End", std::string())}, {"Title", s.value("Name", std::string())},
-                    {"StaffTypeID", 0}});
+    list.push_back({{"ID", std::to_string(s.value("Id", 0))}, {"Start", today_at(s.value("Start", std::string()))},
+                    {"End", today_at(s.value("End", std::string()))}, {"Title", s.value("Name", std::string())},
+                    {"StaffTypeID", staffType}});
   return list;
 }
 
 void AddShiftRoutes(const std::function<void(const char*, const char*, Handler)>& add) {
   add("GET", "v2/staff/available-shifts/{}", [](Call& c) {
-    StaffPath(c);
-    return JsonReply(Shifts(c));
+    return JsonReply(Shifts(c, StaffPath(c)));
   });
   add("GET", "v2/Staff/shift/{}", [](Call& c) {
     const int id = StaffPath(c);
     auto it = c.Office.OpenShifts.find(id);
     if (it == c.Office.OpenShifts.end()) return Reply::Json("");
     Json shift = nullptr;
-    for (const auto& s : Shifts(c))
+    for (const auto& s : Shifts(c, id))
       if (s["ID"] == it->second["ShiftID"]) shift = s;
     return JsonReply({{"Attendance", it->second}, {"Shift", shift}});
   });

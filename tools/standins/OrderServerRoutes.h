@@ -64,6 +64,7 @@ struct BackOffice {
   std::vector<Json> Transactions;                 // card transactions, shared keys
   std::map<std::string, Json> Payouts;
   std::map<int, Json> OpenShifts;                 // staff id -> attendance
+  std::map<int, Json> StaffShifts;                // staff id -> the shifts a test gave them
   std::vector<Json> Notifications;
   bool BoardSeeded = false;  // the demo's online orders were added, or a test added its own
   std::map<std::string, std::string> TerminalNames;  // computer name -> display name
