@@ -641,6 +641,31 @@ void Road::ExpectOrderPanelMatchesStandin(const std::string& after) {
     EXPECT_TRUE(details.startsWith(QStringLiteral("Table ") + QString::fromStdString(*order->TableName))) << details.toStdString();
 }
 
+void Road::RestartTerminal() {
+  StateManager::ResetForTests();
+  OrderManager::ResetForTests();
+  DialogManager::ResetForTests();
+  InitializationPage::ResetForTests();
+  http::CloseIdleConnections();
+  CommunicationOrder::ResetForTests();
+  BranchData::ResetForTests();
+  ThemeManager::ResetForTests();
+  Globals::ResetForTests();
+  Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
+  Globals::SetTerminalNameService(CommunicationOrder::TerminalNames());
+  OrderManager::ConnectOrderClient();
+
+  // The new engine replaces the old one with its window.
+  window_ = App::Instance()->ShowMainWindow();
+  ASSERT_TRUE(window_) << "the main window did not load again";
+  window_->setGeometry(0, 0, 1366, 768);
+  ASSERT_TRUE(WaitFor([&] { return window_->isExposed(); }, "the window is shown again", 5s));
+  StateManager::SetSetupState(SETUP_STATE::INIT);
+  Tap(QStringLiteral("startButton"), 15s);
+  ASSERT_TRUE(WaitForItem(QStringLiteral("togoButton"), 30s)) << "the home page did not come after the restart";
+  ASSERT_EQ(State(), POS_STATE::HOME);
+}
+
 void Road::EnterPasscodeIfAsked(const QString& orElseObjectName) {
   WaitFor([&] { return Find(QStringLiteral("passcodeDialog")) || Find(orElseObjectName); },
           "the passcode dialog or \"" + orElseObjectName.toStdString() + "\"");

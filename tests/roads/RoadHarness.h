@@ -149,6 +149,10 @@ class Road : public ::testing::Test {
   void ExpectOrderPanelMatchesStandin(const std::string& after);
   // Signs in when the passcode dialog asks (some steps ask only once per sign-in).
   void EnterPasscodeIfAsked(const QString& orElseObjectName);
+  // The terminal program ends and starts again: everything it held in memory goes, its local
+  // folder (the file "terminal" among it) and the peers stay; a new main window walks from the
+  // welcome page to the home page.
+  void RestartTerminal();
 
   // ---- The floor plan.
   // Home: Dine In, signed in; waits for the floor plan and shows the floor of that name.

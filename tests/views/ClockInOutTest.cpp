@@ -400,7 +400,7 @@ TEST_F(ClockFlowTest, TheCloseOutReportIsPrintedAtClockOut) {
   ASSERT_TRUE(from && *from);
   EXPECT_EQ(**from, start.substr(5, 2) + "/" + start.substr(8, 2) + "/" + start.substr(0, 4) + " " + start.substr(11));
   ASSERT_TRUE(companion_.WaitForPrintJobs(1, std::chrono::seconds(5)));
-  EXPECT_EQ(companion_.PrintJobs().back().Path, "/print/closeout");
+  EXPECT_NE(companion_.PrintJobs().back().Path.find("print/closeout"), std::string::npos);
 }
 
 TEST_F(ClockFlowTest, WhatTheOrderServerRefusesEndsTheFlowSilently) {

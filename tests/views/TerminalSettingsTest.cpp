@@ -63,6 +63,7 @@ class TerminalSettingsTest : public testing::DemoBranchFixture {
     saved_->LineDisplayPort = "COM42";  // not one of the ports offered
     saved_->JumpToAfterOrder = 7;       // not one of the entries
     ASSERT_TRUE(Globals::UpdateTerminalSettingsAsync(saved_));
+    Globals::SetTerminalNameService(CO::TerminalNames());
     Globals::SetTerminalNameValue(std::string("Front counter"));
     StateManager::SetCurrentPOSState(POS_STATE::TERMINAL);
     StateManager::ToastEvent.Subscribe([this](const void*, NoticeType type, const std::optional<std::string>& text) {
@@ -78,6 +79,7 @@ class TerminalSettingsTest : public testing::DemoBranchFixture {
     std::filesystem::remove_all(TempFile());
     Globals::SetTerminalSettings(nullptr);
     Globals::SetTerminalNameValue(std::nullopt);
+    Globals::SetTerminalNameService(nullptr);
     DemoBranchFixture::TearDown();
   }
 
@@ -152,9 +154,11 @@ TEST_F(TerminalSettingsTest, ChoicesByValueAndValuesOutsideTheLists) {
   EXPECT_EQ(vm->TempSetting->CallerIDPort, "USB");
   vm->choose("NotificationPlayCount", 4);
   vm->choose("LineDisplayCommandSet", 1);
-  // The serial number of a CardConnect terminal is the terminal address setting.
-  vm->choose("CreditTerminalType", 1);
+  // The serial number of a CardConnect terminal is the terminal address setting, kept when the
+  // type changes.
+  vm->choose("CreditTerminalType", 4);
   vm->setValue("CreditTerminalIP", "SN-0042");
+  vm->choose("CreditTerminalType", 1);
   // The repeat choice is hidden with the notifications off, its value kept.
   vm->setValue("ShowOONotification", false);
   EXPECT_FALSE(vm->playCountShown());
@@ -336,13 +340,14 @@ TEST_F(TerminalSettingsTest, EveryChangeAsksForTheRight) {
   struct Case {
     const char* what;
     std::function<QCoro::Task<>(TerminalSettings&)> act;
-    const char* request;  // sent once allowed
+    const char* request;  // sent once allowed; none: Save, which writes the file
+    bool confirms;        // a question follows the right
   };
   const Case cases[] = {
-      {"save", [](TerminalSettings& p) { return p.SaveClickAsync(); }, nullptr},
-      {"reload", [](TerminalSettings& p) { return p.ReloadPOSAsync(); }, "GET /api/data/invalidate"},
+      {"reload", [](TerminalSettings& p) { return p.ReloadPOSAsync(); }, "GET /api/data/invalidate", false},
       {"close all", [](TerminalSettings& p) { return p.CloseAllTransactionsClickAsync(); },
-       "POST /api/CreditCard/batch"},
+       "POST /api/CreditCard/batch", true},
+      {"save", [](TerminalSettings& p) { return p.SaveClickAsync(); }, nullptr, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -358,12 +363,13 @@ TEST_F(TerminalSettingsTest, EveryChangeAsksForTheRight) {
     if (c.request) EXPECT_EQ(Count(c.request), 0);
 
     // The manager's passcode lets it through.
-    StateManager::SetStaff(BranchData::GetStaff(2));
     presenter->Then(ScriptedPresenter::Passcode("1234"));
-    if (std::string(c.what) == "close all") presenter->Then(ScriptedPresenter::Button(DiagResult::Primary));
+    if (c.confirms) presenter->Then(ScriptedPresenter::Button(DiagResult::Primary));
     QCoro::waitFor(c.act(*page));
-    if (c.request) EXPECT_EQ(Count(c.request), 1);
-    else EXPECT_TRUE(FileJson()["ShowCombinedSplits"].get<bool>());
+    if (c.request)
+      EXPECT_EQ(Count(c.request), 1);
+    else
+      EXPECT_TRUE(FileJson()["ShowCombinedSplits"].get<bool>());
     StateManager::SetStaff(BranchData::GetStaff(2));
     StateManager::SetCurrentPOSState(POS_STATE::TERMINAL);
   }

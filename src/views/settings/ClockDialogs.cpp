@@ -3,6 +3,7 @@
 #include <QVariantMap>
 
 #include "shell/DialogsViews/DialogRegistry.h"
+#include "shell/core/Launch.h"
 #include "views/ViewTexts.h"
 
 namespace velk {

@@ -5,6 +5,7 @@
 
 #include "data/BranchData.h"
 #include "model/Globals.h"
+#include "shell/core/Launch.h"
 
 namespace velk {
 namespace {
@@ -126,6 +127,11 @@ void TerminalSettingViewModel::LoadTerminalSettings() {
   TempSetting = std::make_shared<TerminalSetting>(saved ? *saved : TerminalSetting());
   Q_EMIT TerminalNameChanged();
   Q_EMIT TempSettingChanged();
+  Edited();
+}
+
+void TerminalSettingViewModel::Edited() {
+  ++revision_;
   Q_EMIT edited();
 }
 
@@ -182,7 +188,7 @@ void TerminalSettingViewModel::setValue(const QString& key, const QVariant& valu
     } else {
       return;
     }
-    Q_EMIT edited();
+    Edited();
   });
 }
 
@@ -202,7 +208,7 @@ void TerminalSettingViewModel::choose(const QString& key, int index) {
     } else {
       return;
     }
-    Q_EMIT edited();
+    Edited();
   });
 }
 

@@ -44,6 +44,9 @@ class TerminalSettingViewModel : public _ViewModelBase {
   Q_PROPERTY(QStringList creditTerminals READ creditTerminals CONSTANT)
   Q_PROPERTY(QVariantMap cardRows READ cardRows NOTIFY edited)
   Q_PROPERTY(bool playCountShown READ playCountShown NOTIFY edited)
+  // Counts the loads and edits of the copy: bindings that read the copy through a call depend
+  // on it.
+  Q_PROPERTY(int revision READ revision NOTIFY edited)
 
  public:
   // The card terminals offered, in this order, by their values (not their positions).
@@ -82,6 +85,7 @@ class TerminalSettingViewModel : public _ViewModelBase {
   QStringList creditTerminals() const;
   QVariantMap cardRows() const;
   bool playCountShown() const { return TempSetting && TempSetting->ShowOONotification; }
+  int revision() const { return revision_; }
 
   // A text or switch setting by its record name ("CreditTerminalIP", "HomeLogout"...).
   Q_INVOKABLE void setValue(const QString& key, const QVariant& value);
@@ -96,8 +100,12 @@ class TerminalSettingViewModel : public _ViewModelBase {
   void TempSettingChanged();
   void TerminalNameChanged();
   void ItemWidthChanged();
-  // Any edit of the copy.
+  // The copy was loaded or edited.
   void edited();
+
+ private:
+  void Edited();
+  int revision_ = 0;
 };
 
 }  // namespace velk

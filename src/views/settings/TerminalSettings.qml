@@ -40,12 +40,13 @@ Rectangle {
     ]
     readonly property int hiddenTab: tabs.length - 1
 
-    // One settings tile: its caption above its control (switches carry their own text).
+    // One settings tile of the flow: its caption above its control (switches carry their own
+    // text). The inline components name nothing of the page: what they need is handed to them.
     component SettingTile: Rectangle {
         id: tile
         property string caption
         default property alias content: holder.data
-        width: page.vm.itemWidth
+        width: parent ? parent.tileWidth : 0
         height: 14 * Theme.grid
         radius: Theme.radius
         color: Theme.colors.SurfaceColor
@@ -67,16 +68,18 @@ Rectangle {
         }
     }
     component SettingSwitch: FormCheckBox {
+        property var vm
         property string key
         width: parent.width
-        checked: !!page.setting[key]
-        onClicked: page.vm.setValue(key, checked)
+        checked: vm ? !!vm.setting[key] : false
+        onClicked: vm.setValue(key, checked)
     }
     component SettingChoice: ChoiceBox {
+        property var vm
         property string key
         width: parent.width
-        chosenIndex: { page.setting; page.vm.cardRows; return page.vm.chosenIndex(key) }
-        onChosen: index => page.vm.choose(key, index)
+        chosenIndex: vm ? (vm.revision, vm.chosenIndex(key)) : -1
+        onChosen: index => vm.choose(key, index)
     }
 
     // ---- Title, branch and tabs
@@ -139,6 +142,7 @@ Rectangle {
 
         Flow {
             id: tabFlow
+            readonly property real tileWidth: page.vm.itemWidth
             width: body.width
             spacing: 4
 
@@ -156,6 +160,7 @@ Rectangle {
             SettingTile {
                 visible: ctrl.currentTab === 0
                 SettingSwitch {
+                    vm: page.vm
                     objectName: "HomeLogout"
                     key: "HomeLogout"
                     text: Tr.text("SettingsHomeLogout/Text", Tr.revision)
@@ -165,6 +170,7 @@ Rectangle {
                 visible: ctrl.currentTab === 0
                 caption: Tr.text("SettingsJumpTo/Text", Tr.revision)
                 SettingChoice {
+                    vm: page.vm
                     objectName: "JumpToCombo"
                     key: "JumpToAfterOrder"
                     model: [Tr.text("SettingsJumpNext/Text", Tr.revision), Tr.text("SettingsJumpHome/Text", Tr.revision),
@@ -174,6 +180,7 @@ Rectangle {
             SettingTile {
                 visible: ctrl.currentTab === 0
                 SettingSwitch {
+                    vm: page.vm
                     objectName: "UseOwnLogo"
                     key: "UseOwnLogo"
                     text: Tr.text("SettingsOwnLogo/Text", Tr.revision)
@@ -182,6 +189,7 @@ Rectangle {
             SettingTile {
                 visible: ctrl.currentTab === 0
                 SettingSwitch {
+                    vm: page.vm
                     objectName: "ShowOO"
                     key: "ShowOONotification"
                     text: Tr.text("SettingsShowOO/Text", Tr.revision)
@@ -192,6 +200,7 @@ Rectangle {
                 visible: ctrl.currentTab === 0 && page.vm.playCountShown
                 caption: Tr.text("SettingsPlayCount/Text", Tr.revision)
                 SettingChoice {
+                    vm: page.vm
                     objectName: "NotificationPlayCount"
                     key: "NotificationPlayCount"
                     model: ["0", "1", "2", "3", "4", "5"]
@@ -214,6 +223,7 @@ Rectangle {
                 visible: ctrl.currentTab === 1
                 caption: Tr.text("SettingsCardTerminal/Text", Tr.revision)
                 SettingChoice {
+                    vm: page.vm
                     objectName: "CreditTerminalCombo"
                     key: "CreditTerminalType"
                     model: page.vm.creditTerminals
@@ -245,6 +255,7 @@ Rectangle {
                 objectName: "RequestSignBlock"
                 visible: ctrl.currentTab === 1 && page.rows.signature
                 SettingSwitch {
+                    vm: page.vm
                     objectName: "RequestSignSwitch"
                     key: "RequestCCSignature"
                     text: Tr.text("SettingsRequestSignature/Text", Tr.revision)
@@ -254,6 +265,7 @@ Rectangle {
                 objectName: "RequestTipBlock"
                 visible: ctrl.currentTab === 1 && page.rows.tip
                 SettingSwitch {
+                    vm: page.vm
                     objectName: "RequestTipSwitch"
                     key: "RequestCCTip"
                     text: Tr.text("SettingsRequestTip/Text", Tr.revision)
@@ -263,6 +275,7 @@ Rectangle {
                 objectName: "CloverDisplayBlock"
                 visible: ctrl.currentTab === 1 && page.rows.display
                 SettingSwitch {
+                    vm: page.vm
                     objectName: "CloverDisplaySwitch"
                     key: "UseCloverDisplay"
                     text: Tr.text("SettingsCardDisplay/Text", Tr.revision)
@@ -283,6 +296,7 @@ Rectangle {
                     visible: ctrl.currentTab === 2
                     caption: Tr.text(modelData.caption, Tr.revision)
                     SettingChoice {
+                        vm: page.vm
                         objectName: modelData.name
                         key: modelData.key
                         model: modelData.sets ? page.vm.lineDisplayCommandSets : page.vm.comPorts
@@ -323,6 +337,7 @@ Rectangle {
                     required property var modelData
                     visible: ctrl.currentTab === 3
                     SettingSwitch {
+                        vm: page.vm
                         objectName: modelData.name
                         key: modelData.key
                         text: Tr.text(modelData.caption, Tr.revision)
