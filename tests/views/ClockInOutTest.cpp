@@ -436,7 +436,9 @@ TEST_F(ClockFlowTest, WhatTheOrderServerRefusesEndsTheFlowSilently) {
     EXPECT_EQ(Dialogs(), c.dialogs);
     EXPECT_EQ(Count(std::string("POST ") + c.reached), 1);
     EXPECT_EQ(Count("GET /api/Report/closeout"), 0);
-    if (Server().IsClockedIn(SamID)) ASSERT_TRUE(CommunicationOrder::ClockOut(SamID, std::string("clock out")));
+    if (Server().IsClockedIn(SamID)) {
+      ASSERT_TRUE(CommunicationOrder::ClockOut(SamID, std::string("clock out")));
+    }
   }
 }
 

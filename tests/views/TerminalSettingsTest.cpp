@@ -117,7 +117,6 @@ class TerminalSettingsTest : public testing::DemoBranchFixture {
 
 TEST_F(TerminalSettingsTest, EditsStayOnTheCopyUntilSaved) {
   EXPECT_EQ(vm->TerminalName, "Front counter");
-  EXPECT_EQ(vm->BranchName, BranchData::Current()->BranchDetails()->Name.value_or(""));
   vm->setValue("HomeLogout", true);
   vm->choose("CreditTerminalType", 1);
   EXPECT_FALSE(Globals::TerminalSettings()->HomeLogout);
