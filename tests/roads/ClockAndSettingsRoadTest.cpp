@@ -120,6 +120,8 @@ TEST_F(ClockAndSettingsRoad, ClockInAndOutThenASettingHoldsAfterARestart) {
   EXPECT_FALSE(Find(QStringLiteral("settingsTab_Hidden")));
   for (int press = 0; press <= 7; ++press) Tap(QStringLiteral("settingsRepeatButton"));
   ASSERT_TRUE(WaitForText(QStringLiteral("Solutions Unlocked")));
+  Tap(QStringLiteral("okButton"));
+  ASSERT_TRUE(WaitFor([&] { return !Find(QStringLiteral("modalNotice")); }, "the notice closed"));
   Tap(QStringLiteral("settingsTab_Hidden"));
   ASSERT_TRUE(WaitForItem(QStringLiteral("LocalServiceIPBox")));
   ASSERT_TRUE(Find(QStringLiteral("CloseAllTransactionsButton")));

@@ -17,10 +17,9 @@ DialogFrame {
         font.weight: Font.Bold
         elide: Text.ElideRight
     }
-    Grid {
-        columns: 2
-        columnSpacing: 2 * Theme.grid
-        rowSpacing: Theme.grid
+    Column {
+        width: parent.width
+        spacing: Theme.grid
         Repeater {
             model: [
                 { key: "OvertimeAttendedText/Text", name: "overtimeAttendance", value: view.dialog ? view.dialog.attendanceRecord : "" },
@@ -29,6 +28,7 @@ DialogFrame {
             ]
             delegate: Column {
                 required property var modelData
+                width: parent.width
                 Text {
                     text: Tr.text(modelData.key, Tr.revision)
                     color: Theme.colors.SecondaryTextColor
@@ -36,6 +36,8 @@ DialogFrame {
                 }
                 Text {
                     objectName: modelData.name
+                    width: parent.width
+                    wrapMode: Text.Wrap
                     text: modelData.value
                     color: Theme.colors.PrimaryTextColor
                     font.pixelSize: Theme.fontBody

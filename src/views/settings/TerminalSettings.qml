@@ -40,8 +40,8 @@ Rectangle {
     ]
     readonly property int hiddenTab: tabs.length - 1
 
-    // One settings tile of the flow: its caption above its control (switches carry their own
-    // text). The inline components name nothing of the page: what they need is handed to them.
+    // One settings tile of the flow: its caption above its control. The inline components name
+    // nothing of the page: what they need is handed to them.
     component SettingTile: Rectangle {
         id: tile
         property string caption
@@ -63,14 +63,19 @@ Rectangle {
                 color: Theme.colors.PrimaryTextColor
                 font.pixelSize: Theme.fontSmall
                 font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
             }
         }
     }
+    // A switch under its tile's caption: the box alone, named by the caption.
     component SettingSwitch: FormCheckBox {
         property var vm
         property string key
+        property string caption
         width: parent.width
+        Accessible.name: caption
         checked: vm ? !!vm.setting[key] : false
         onClicked: vm.setValue(key, checked)
     }
@@ -159,11 +164,12 @@ Rectangle {
             }
             SettingTile {
                 visible: ctrl.currentTab === 0
+                caption: Tr.text("SettingsHomeLogout/Text", Tr.revision)
                 SettingSwitch {
                     vm: page.vm
                     objectName: "HomeLogout"
                     key: "HomeLogout"
-                    text: Tr.text("SettingsHomeLogout/Text", Tr.revision)
+                    caption: Tr.text("SettingsHomeLogout/Text", Tr.revision)
                 }
             }
             SettingTile {
@@ -179,20 +185,22 @@ Rectangle {
             }
             SettingTile {
                 visible: ctrl.currentTab === 0
+                caption: Tr.text("SettingsOwnLogo/Text", Tr.revision)
                 SettingSwitch {
                     vm: page.vm
                     objectName: "UseOwnLogo"
                     key: "UseOwnLogo"
-                    text: Tr.text("SettingsOwnLogo/Text", Tr.revision)
+                    caption: Tr.text("SettingsOwnLogo/Text", Tr.revision)
                 }
             }
             SettingTile {
                 visible: ctrl.currentTab === 0
+                caption: Tr.text("SettingsShowOO/Text", Tr.revision)
                 SettingSwitch {
                     vm: page.vm
                     objectName: "ShowOO"
                     key: "ShowOONotification"
-                    text: Tr.text("SettingsShowOO/Text", Tr.revision)
+                    caption: Tr.text("SettingsShowOO/Text", Tr.revision)
                 }
             }
             SettingTile {
@@ -254,31 +262,34 @@ Rectangle {
             SettingTile {
                 objectName: "RequestSignBlock"
                 visible: ctrl.currentTab === 1 && page.rows.signature
+                caption: Tr.text("SettingsRequestSignature/Text", Tr.revision)
                 SettingSwitch {
                     vm: page.vm
                     objectName: "RequestSignSwitch"
                     key: "RequestCCSignature"
-                    text: Tr.text("SettingsRequestSignature/Text", Tr.revision)
+                    caption: Tr.text("SettingsRequestSignature/Text", Tr.revision)
                 }
             }
             SettingTile {
                 objectName: "RequestTipBlock"
                 visible: ctrl.currentTab === 1 && page.rows.tip
+                caption: Tr.text("SettingsRequestTip/Text", Tr.revision)
                 SettingSwitch {
                     vm: page.vm
                     objectName: "RequestTipSwitch"
                     key: "RequestCCTip"
-                    text: Tr.text("SettingsRequestTip/Text", Tr.revision)
+                    caption: Tr.text("SettingsRequestTip/Text", Tr.revision)
                 }
             }
             SettingTile {
                 objectName: "CloverDisplayBlock"
                 visible: ctrl.currentTab === 1 && page.rows.display
+                caption: Tr.text("SettingsCardDisplay/Text", Tr.revision)
                 SettingSwitch {
                     vm: page.vm
                     objectName: "CloverDisplaySwitch"
                     key: "UseCloverDisplay"
-                    text: Tr.text("SettingsCardDisplay/Text", Tr.revision)
+                    caption: Tr.text("SettingsCardDisplay/Text", Tr.revision)
                 }
             }
 
@@ -336,11 +347,12 @@ Rectangle {
                 SettingTile {
                     required property var modelData
                     visible: ctrl.currentTab === 3
+                    caption: Tr.text(modelData.caption, Tr.revision)
                     SettingSwitch {
                         vm: page.vm
                         objectName: modelData.name
                         key: modelData.key
-                        text: Tr.text(modelData.caption, Tr.revision)
+                        caption: Tr.text(modelData.caption, Tr.revision)
                     }
                 }
             }

@@ -7,6 +7,7 @@ DialogFrame {
     id: view
     objectName: "shiftSelectionDialog"
     title: view.dialog ? view.dialog.header : ""
+    cardWidth: 760
 
     Rectangle {
         objectName: "shiftSelectionList"
