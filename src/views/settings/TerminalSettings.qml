@@ -318,6 +318,7 @@ Rectangle {
                 visible: ctrl.currentTab === 2
                 VelkButton {
                     objectName: "PoleDisplayResetButton"
+                    fontSize: Theme.fontSmall
                     width: parent.width
                     kind: "secondary"
                     text: Tr.text("SettingsPoleReset/Text", Tr.revision)
@@ -328,6 +329,7 @@ Rectangle {
                 visible: ctrl.currentTab === 2
                 VelkButton {
                     objectName: "ReloadPOSButton"
+                    fontSize: Theme.fontSmall
                     width: parent.width
                     kind: "secondary"
                     text: Tr.text("SettingsReload/Text", Tr.revision)
@@ -372,6 +374,7 @@ Rectangle {
                 visible: ctrl.currentTab === page.hiddenTab && ctrl.secretShown
                 VelkButton {
                     objectName: "CloseAllTransactionsButton"
+                    fontSize: Theme.fontSmall
                     width: parent.width
                     kind: "danger"
                     text: Tr.text("SettingsCloseAll/Text", Tr.revision)
