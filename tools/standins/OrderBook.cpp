@@ -69,6 +69,7 @@ std::string OrderBook::NewID() {
 
 Order& OrderBook::Create(const std::string& posID, OptText type, OptText staff) {
   Order& stored = Add(std::move(type), std::move(staff));
+  stored.CreatedBy = posID;
   Lock(posID, stored.ID);
   return stored;
 }
@@ -645,6 +646,8 @@ Json OrderBook::ToSimpleJson(const Order& o) const {
   j["TotalAmount"] = MoneyJson(o.Total);
   j["PaidAmount"] = MoneyJson(o.Paid);
   j["TableName"] = Text(o.TableName);
+  j["Origin"] = Text(o.Origin);
+  j["OriginPlatform"] = Text(o.OriginPlatform);
   return j;
 }
 

@@ -257,6 +257,8 @@ const std::vector<Route>& Routes() {
     add("POST", "api/Order/void", [](Call& c) {
       Order& o = c.Book.Get(c.Required("order_id").value_or(""));
       if (o.Status == "void") throw Refusal(400, "Order " + o.Number + " is void already.");
+      if (auto holder = c.Book.LockHolder(o.ID); holder && *holder != c.PosID)
+        throw Refusal(409, "Order " + o.Number + " is being used by another terminal.");
       o.VoidedBy = c.Required("void_by");
       o.VoidReason = c.Required("void_reason");
       o.AuthorizedVoid = c.Required("authorized_by");

@@ -1077,12 +1077,17 @@ Json PayoutBody(Call& c) {
 }
 
 void AddPayoutAndReportRoutes(const std::function<void(const char*, const char*, Handler)>& add) {
-  add("GET", "api/Payout/{}", [](Call& c) { return JsonReply(PayoutByID(c, c.Captures[0])); });
+  // A voided payout still reads by its id (its receipt); it cannot be changed or voided again.
+  add("GET", "api/Payout/{}", [](Call& c) {
+    auto it = c.Office.Payouts.find(c.Captures[0]);
+    if (it == c.Office.Payouts.end()) throw Refusal(404, "No such payout: " + c.Captures[0]);
+    return JsonReply(it->second);
+  });
   add("GET", "api/Payout", [](Call& c) {
     const std::string day = SortableTime(c.Required("date")).substr(0, 10);
     Json list = Json::array();
     for (const auto& [id, p] : c.Office.Payouts)
-      if (!p.value("IsDeleted", false) && TextOf(p, "PayoutTime").substr(0, 10) == day) list.push_back(p);
+      if (TextOf(p, "PayoutTime").substr(0, 10) == day) list.push_back(p);  // voided ones too
     return list.empty() ? Reply::Json("") : JsonReply(list);
   });
   add("POST", "api/Payout", [](Call& c) {
@@ -1127,14 +1132,66 @@ void AddPayoutAndReportRoutes(const std::function<void(const char*, const char*,
   });
   add("GET", "api/Report/summary/orders", [](Call& c) {
     const std::string start = SortableTime(c.Required("start_time")), end = SortableTime(c.Required("end_time"));
+    // One row per order; the checks of a split group are one row with the checks in "Orders".
+    const auto row = [&](const Order& stored) {
+      Order o = stored;
+      c.Book.Recompute(o);
+      Json payments = Json::array();
+      for (const auto& p : o.Payments) payments.push_back(p.Type);
+      std::string terminal = o.CreatedBy.value_or("");
+      if (auto it = c.Office.PosTerminals.find(terminal); it != c.Office.PosTerminals.end()) terminal = it->second;
+      return Json{{"ID", o.ID}, {"Terminal", terminal}, {"OrderTime", o.Created}, {"GuestNum", o.Guests},
+                  {"SequenceNumber", o.Sequence}, {"OrderNumber", o.Number},
+                  {"OrderGroupParent", TextOr(o.GroupParent)}, {"OrderGroupSequenceNumber", o.GroupSequence},
+                  {"Server", TextOr(o.ServerName)}, {"OrderType", TextOr(o.Type)}, {"OrderStatus", o.Status},
+                  {"Payments", payments}, {"Subtotal", MoneyJson(o.Subtotal)}, {"Tax", MoneyJson(o.Tax)},
+                  {"Tip", MoneyJson(o.Tips)}, {"Discount", MoneyJson(o.LineDiscounts + o.OrderDiscount)},
+                  {"Total", MoneyJson(o.Total)}, {"Paid", MoneyJson(o.Paid)},
+                  {"AmountDue", MoneyJson(std::max<Cents>(0, o.Total - o.Paid))}, {"TableName", TextOr(o.TableName)},
+                  {"Orders", Json::array()}};
+    };
     Json list = Json::array();
+    std::map<std::string, std::size_t> groups;  // group id -> its row in the list
     for (const Order* o : c.Book.All()) {
       const std::string created = o->Created.substr(0, 19);
       if (created < start || created > end) continue;
-      list.push_back({{"ID", o->ID}, {"OrderTime", o->Created}, {"GuestNum", o->Guests},
-                      {"SequenceNumber", o->Sequence}, {"OrderNumber", o->Number},
-                      {"OrderGroupParent", TextOr(o->GroupParent)}, {"OrderGroupSequenceNumber", o->GroupSequence},
-                      {"Server", TextOr(o->ServerName)}});
+      const std::string group = o->GroupID.value_or("");
+      if (group.empty()) {
+        list.push_back(row(*o));
+        continue;
+      }
+      auto it = groups.find(group);
+      if (it == groups.end()) {
+        // The group's row: the first check's time, server, type and table, the parent's number.
+        Json head = row(*o);
+        head["ID"] = group;
+        head["OrderNumber"] = TextOr(o->GroupParent);
+        head["OrderGroupParent"] = "";
+        head["OrderGroupSequenceNumber"] = 0;
+        head["Payments"] = Json::array();
+        for (const char* k : {"Subtotal", "Tax", "Tip", "Discount", "Total", "Paid", "AmountDue"}) head[k] = MoneyJson(0);
+        head["GuestNum"] = 0;
+        it = groups.emplace(group, list.size()).first;
+        list.push_back(head);
+      }
+      Json& head = list[it->second];
+      const Json check = row(*o);
+      head["Orders"].push_back(check);
+      head["GuestNum"] = head["GuestNum"].get<int>() + o->Guests;
+      for (const auto& p : check["Payments"])
+        if (std::find(head["Payments"].begin(), head["Payments"].end(), p) == head["Payments"].end())
+          head["Payments"].push_back(p);
+      // The group is paid or void only when every check is.
+      bool allPaid = true, allVoid = true;
+      Cents sums[7] = {};
+      const char* keys[] = {"Subtotal", "Tax", "Tip", "Discount", "Total", "Paid", "AmountDue"};
+      for (const auto& sub : head["Orders"]) {
+        allPaid = allPaid && sub["OrderStatus"] == "paid";
+        allVoid = allVoid && sub["OrderStatus"] == "void";
+        for (int k = 0; k < 7; ++k) sums[k] += CentsOf(sub[keys[k]]).value_or(0);
+      }
+      for (int k = 0; k < 7; ++k) head[keys[k]] = MoneyJson(sums[k]);
+      head["OrderStatus"] = allPaid ? "paid" : allVoid ? "void" : "open";
     }
     return JsonReply(list);
   });
@@ -1422,6 +1479,7 @@ void AddBoardAndDataRoutes(const std::function<void(const char*, const char*, Ha
     const std::string name = TextKey(b, "terminalName").value_or("");
     if (computer.empty() || name.empty()) throw Refusal(400, "A terminal needs a computer name and a name.");
     c.Office.TerminalNames[computer] = name;
+    c.Office.PosTerminals[c.PosID] = name;
     return True();
   });
 }

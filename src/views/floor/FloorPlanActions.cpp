@@ -6,19 +6,15 @@
 
 #include "data/BranchData.h"
 #include "model/Globals.h"
-#include "model/LoggingService.h"
-#include "model/PaymentStrings.h"
-#include "model/StoredValue.h"
-#include "services/CommunicationCloud.h"
 #include "services/CommunicationOrder.h"
 #include "services/CommunicationPrinter.h"
-#include "services/PeripheralService.h"
 #include "shell/PageLife.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/OrderServerCall.h"
 #include "shell/core/StateManager.h"
 #include "views/floor/FloorPlan.h"
+#include "views/order/OrderVoid.h"
 
 namespace velk {
 namespace {
@@ -120,47 +116,7 @@ QCoro::Task<> FloorPlan::VoidOrder() {
   const PageLife life(this);
   const auto approver = co_await DialogManager::PromptStaffWithPermissionDialog(PermissionType::VoidOrders);
   if (!life || !approver) co_return;
-  const bool yes = co_await DialogManager::PromptMessageAsync(Tr("VoidDeleteAll"), std::string("No"), std::string("Yes"));
-  if (!life || !yes) co_return;
-  std::vector<std::string> reasons;
-  for (const auto& r : BranchData::GetVoidReasons())
-    if (r) reasons.push_back(*r);
-  const OptString reason = co_await DialogManager::PromptSelectionDialog(reasons, Tr("SelectVoid"));
-  if (!life || !reason || reason->empty()) co_return;
-  const auto order = OrderManager::CurrentOrder();
-  if (!order) co_return;
-  const std::string busy = "Preparing To Void Transactions";
-  co_await StateManager::BlockUI(true, busy);
-  // Card payments first: one that cannot be voided stops the void.
-  const bool cardsVoided = co_await OrderManager::VoidCCTransactions();
-  if (cardsVoided) {
-    const bool voided = CO::VoidOrder(order->ID, reason, SignedInNick(), approver->NickName, true);
-    if (!voided) {
-      StateManager::ErrorToastEvent(std::string("There was an error voiding"));
-    } else {
-      // House-account payments go back to their accounts once the order is void.
-      std::vector<std::shared_ptr<HouseAccountTransactionDTO>> refunds;
-      bool cash = false;
-      for (const auto& p : order->PaymentList) {
-        if (!p) continue;
-        if (p->PaymentType == PaymentStrings::CASH) cash = true;
-        if (p->PaymentType == PaymentStrings::HOUSE_ACCOUNT && p->CustomerID && !p->CustomerID->empty())
-          if (auto t = CreateRefundCreditTransaction(p->CustomerID, p->PaidAmount, order->ID, order->AdjustedOrderNumber()))
-            refunds.push_back(t);
-      }
-      if (!refunds.empty()) {
-        std::function<bool()> work = [refunds] { return CommunicationCloud::NewHouseAccountHistory(refunds); };
-        const bool refunded = co_await PeripheralService::RunOnWorker<bool>(std::move(work), false);
-        if (!refunded) {
-          StateManager::ErrorToastEvent(Tr("FailedHouseAccountRefund"));
-          LoggingService::LogPaymentEvent(std::string(PaymentStrings::HOUSE_ACCOUNT),
-                                          "Refund of voided order " + order->ID.value_or("") + " refused by the cloud");
-        }
-      }
-      if (cash) CommunicationPrinter::OpenCashDrawer();
-    }
-  }
-  co_await StateManager::BlockUI(false, std::string("Please Wait"));
+  co_await ConfirmAndVoidCurrentOrder(this, approver);
 }
 
 // ---- Party actions --------------------------------------------------------------------------
