@@ -12,10 +12,12 @@
 #include "views/order/OrderPage.h"
 #include "views/order/OrderTreeView.h"
 #include "views/order/TakeOutDeliveryInformation.h"
+#include "views/overview/OrdersOverview.h"
 #include "views/payment/PaymentDialogs.h"
 #include "views/payment/PaymentPage.h"
 #include "views/pickers/PickerDialogs.h"
 #include "views/settings/TerminalSettings.h"
+#include "views/reports/Summary.h"
 #include "views/split/SplitCheck.h"
 
 namespace velk {
@@ -39,6 +41,8 @@ void RegisterScreens() {
   RegisterHouseAccountPages();
   RegisterGiftCardHistoryPages();
   RegisterSettingsPages();
+  RegisterOrdersOverviewPages();
+  RegisterReportPages();
 }
 
 }  // namespace velk

@@ -5,9 +5,47 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <random>
 
 namespace velk::standins {
+
+// What the summary report reads beside the orders: the terminal (pos_id) that created each
+// order and the name each terminal gave itself. Kept per book, under the server's lock; a new
+// book starts empty.
+namespace {
+// Books of several servers in one process share the tables' outer maps.
+std::mutex& SideTableLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<const OrderBook*, std::map<std::string, std::string>>& CreatorTable() {
+  static std::map<const OrderBook*, std::map<std::string, std::string>> table;
+  return table;
+}
+std::map<const OrderBook*, std::map<std::string, std::string>>& TerminalTable() {
+  static std::map<const OrderBook*, std::map<std::string, std::string>> table;
+  return table;
+}
+}  // namespace
+
+OptText CreatorOf(const OrderBook& book, const std::string& orderID) {
+  const std::lock_guard<std::mutex> lock(SideTableLock());
+  const auto& orders = CreatorTable()[&book];
+  auto it = orders.find(orderID);
+  return it == orders.end() ? std::nullopt : OptText(it->second);
+}
+void NameTerminal(const OrderBook& book, const std::string& posID, const std::string& name) {
+  const std::lock_guard<std::mutex> lock(SideTableLock());
+  TerminalTable()[&book][posID] = name;
+}
+OptText TerminalNameOf(const OrderBook& book, const std::string& posID) {
+  const std::lock_guard<std::mutex> lock(SideTableLock());
+  const auto& names = TerminalTable()[&book];
+  auto it = names.find(posID);
+  return it == names.end() ? std::nullopt : OptText(it->second);
+}
 
 namespace {
 
@@ -47,7 +85,11 @@ Cents Adjust(const Adjustment& a, Cents base) { return a.Percent ? ApplyRate(bas
 
 }  // namespace
 
-OrderBook::OrderBook(BranchCatalog catalog) : catalog_(std::move(catalog)) {}
+OrderBook::OrderBook(BranchCatalog catalog) : catalog_(std::move(catalog)) {
+  const std::lock_guard<std::mutex> lock(SideTableLock());
+  CreatorTable().erase(this);
+  TerminalTable().erase(this);
+}
 
 std::string OrderBook::Now() {
   lastMs_ = std::max(EpochMs(), lastMs_ + 1);
@@ -69,7 +111,10 @@ std::string OrderBook::NewID() {
 
 Order& OrderBook::Create(const std::string& posID, OptText type, OptText staff) {
   Order& stored = Add(std::move(type), std::move(staff));
-  stored.CreatedBy = posID;
+  {
+    const std::lock_guard<std::mutex> lock(SideTableLock());
+    CreatorTable()[this][stored.ID] = posID;
+  }
   Lock(posID, stored.ID);
   return stored;
 }

@@ -158,7 +158,6 @@ struct Order {
   std::map<int, std::string> SeatNames;  // seats without a name have none
   std::string Created;
   std::string LastModified;
-  OptText CreatedBy;  // the pos_id of the terminal that created it (none for orders set up by tests)
   std::vector<Line> Lines;
   std::vector<Adjustment> Discounts;
   std::vector<Adjustment> Surcharges;

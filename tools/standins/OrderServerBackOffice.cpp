@@ -10,6 +10,14 @@
 
 #include "standins/OrderServerRoutes.h"
 
+namespace velk::standins {
+// The book's side tables (OrderBook.cpp): the terminal that created an order, and the name a
+// terminal gave itself.
+OptText CreatorOf(const OrderBook& book, const std::string& orderID);
+void NameTerminal(const OrderBook& book, const std::string& posID, const std::string& name);
+OptText TerminalNameOf(const OrderBook& book, const std::string& posID);
+}  // namespace velk::standins
+
 namespace velk::standins::detail {
 
 Cents CardOrderRecord::Total() const {
@@ -1138,8 +1146,8 @@ void AddPayoutAndReportRoutes(const std::function<void(const char*, const char*,
       c.Book.Recompute(o);
       Json payments = Json::array();
       for (const auto& p : o.Payments) payments.push_back(p.Type);
-      std::string terminal = o.CreatedBy.value_or("");
-      if (auto it = c.Office.PosTerminals.find(terminal); it != c.Office.PosTerminals.end()) terminal = it->second;
+      const std::string creator = CreatorOf(c.Book, o.ID).value_or("");
+      const std::string terminal = TerminalNameOf(c.Book, creator).value_or(creator);
       return Json{{"ID", o.ID}, {"Terminal", terminal}, {"OrderTime", o.Created}, {"GuestNum", o.Guests},
                   {"SequenceNumber", o.Sequence}, {"OrderNumber", o.Number},
                   {"OrderGroupParent", TextOr(o.GroupParent)}, {"OrderGroupSequenceNumber", o.GroupSequence},
@@ -1479,7 +1487,7 @@ void AddBoardAndDataRoutes(const std::function<void(const char*, const char*, Ha
     const std::string name = TextKey(b, "terminalName").value_or("");
     if (computer.empty() || name.empty()) throw Refusal(400, "A terminal needs a computer name and a name.");
     c.Office.TerminalNames[computer] = name;
-    c.Office.PosTerminals[c.PosID] = name;
+    NameTerminal(c.Book, c.PosID, name);
     return True();
   });
 }

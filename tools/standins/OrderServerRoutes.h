@@ -68,7 +68,6 @@ struct BackOffice {
   std::vector<Json> Notifications;
   bool BoardSeeded = false;  // the demo's online orders were added, or a test added its own
   std::map<std::string, std::string> TerminalNames;  // computer name -> display name
-  std::map<std::string, std::string> PosTerminals;   // pos_id -> the name the terminal gave itself
   // The vouchers the server takes, by number: their face values (the demo's, shared with the
   // cloud stand-in).
   std::map<std::string, Cents> Vouchers = [] {

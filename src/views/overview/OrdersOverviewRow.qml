@@ -1,0 +1,120 @@
+import QtQuick
+import VelkPos
+
+// One order of the overview: its number, time, type, table, server, customer and total, each
+// shown as the branch's display setting of the order type says; the status colours the edge,
+// an online order shows its mark and the platform's icon.
+Rectangle {
+    id: row
+    property var rowModel
+    signal tapped()
+    objectName: "overviewOrder_" + rowModel.orderId
+    readonly property string type: rowModel.orderType
+    function shows(converter) { return Convert.to(converter, row.type, undefined, Convert.revision) !== false }
+    height: Math.max(Theme.touchMain, content.implicitHeight + 2 * Theme.grid)
+    radius: Theme.radius
+    color: tap.pressed ? Theme.colors.PressedOverlay : Theme.colors.SurfaceColor
+    border.color: Theme.colors.BorderColor
+    Accessible.role: Accessible.Button
+    Accessible.name: rowModel.orderNumber
+    Accessible.onPressAction: row.tapped()
+
+    Rectangle {
+        objectName: "overviewOrderStatusMark"
+        width: Theme.grid
+        height: parent.height
+        radius: Theme.radius
+        color: Convert.to("StatusColorConvert", row.rowModel.orderStatus, undefined, Convert.revision) || Theme.colors.BorderColor
+    }
+    Row {
+        id: content
+        anchors.left: parent.left
+        anchors.leftMargin: 3 * Theme.grid
+        anchors.right: amount.left
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 3 * Theme.grid
+        Text {
+            width: 110
+            text: row.rowModel.orderNumber
+            visible: row.shows("SeqNumDisplay")
+            color: Theme.colors.PrimaryTextColor
+            font.pixelSize: Theme.fontTitle
+            font.weight: Font.DemiBold
+        }
+        Text {
+            width: 130
+            text: row.rowModel.created
+            visible: row.shows("ChickInTimeDisplay")
+            color: Theme.colors.SecondaryTextColor
+            font.pixelSize: Theme.fontBody
+        }
+        Text {
+            width: 130
+            text: row.rowModel.orderTypeText
+            color: Theme.colors.PrimaryTextColor
+            font.pixelSize: Theme.fontBody
+            elide: Text.ElideRight
+        }
+        Text {
+            width: 100
+            text: row.rowModel.orderStatus
+            color: Theme.colors.SecondaryTextColor
+            font.pixelSize: Theme.fontBody
+        }
+        Text {
+            width: 120
+            text: row.rowModel.serverName
+            visible: row.shows("CashierDisplay")
+            color: Theme.colors.SecondaryTextColor
+            font.pixelSize: Theme.fontBody
+            elide: Text.ElideRight
+        }
+        Text {
+            width: 140
+            text: row.rowModel.customerName
+            visible: row.shows("CustNameDisplay")
+            color: Theme.colors.PrimaryTextColor
+            font.pixelSize: Theme.fontBody
+            elide: Text.ElideRight
+        }
+        Text {
+            width: 130
+            text: row.rowModel.customerPhone
+            visible: row.shows("CustPhoneDisplay")
+            color: Theme.colors.SecondaryTextColor
+            font.pixelSize: Theme.fontBody
+        }
+        Text {
+            width: 80
+            text: row.rowModel.tableName
+            visible: row.rowModel.tableName.length > 0
+            color: Theme.colors.PrimaryTextColor
+            font.pixelSize: Theme.fontBody
+        }
+        Text {
+            objectName: "overviewOrderOnlineMark"
+            visible: row.rowModel.isOnline
+            text: Convert.to("OriginToIcon", row.rowModel.originPlatform, undefined, Convert.revision)
+            font.family: Theme.iconFont
+            font.pixelSize: Theme.fontTitle
+            color: Theme.colors.ThemeColorPrimary
+            Accessible.name: row.rowModel.originPlatform
+        }
+    }
+    Text {
+        id: amount
+        anchors.right: parent.right
+        anchors.rightMargin: 2 * Theme.grid
+        anchors.verticalCenter: parent.verticalCenter
+        text: row.rowModel.totalAmount
+        visible: row.shows("AmountDisplay")
+        color: Theme.colors.PrimaryTextColor
+        font.pixelSize: Theme.fontTitle
+        horizontalAlignment: Text.AlignRight
+    }
+    MouseArea {
+        id: tap
+        anchors.fill: parent
+        onClicked: row.tapped()
+    }
+}
