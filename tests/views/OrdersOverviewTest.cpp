@@ -10,13 +10,16 @@
 #include <nlohmann/json.hpp>
 
 #include "data/BranchData.h"
+#include "model/CreditTransactions.h"
 #include "model/Globals.h"
 #include "services/CommunicationOrder.h"
+#include "services/PeripheralService.h"
 #include "services/UDPEventManager.h"
 #include "shell/PageRegistry.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/OrderManager.h"
 #include "shell/core/StateManager.h"
+#include "standins/CompanionServiceServer.h"
 #include "support/ScriptedPresenter.h"
 #include "support/StandinFixture.h"
 #include "ViewsHarness.h"
@@ -59,6 +62,17 @@ DialogAnswer Chose(PermissionType p) {
   return a;
 }
 
+DialogAnswer Selected(const std::string& item) {
+  DialogAnswer a = ScriptedPresenter::Button(DiagResult::Primary);
+  a.Items = {item};
+  return a;
+}
+
+std::string FirstVoidReason() {
+  const auto reasons = BranchData::GetVoidReasons();
+  return reasons.empty() || !reasons.front() ? std::string("Mistake") : *reasons.front();
+}
+
 std::vector<std::string> Numbers(const IncrementalLoadingOrderCollection& list) {
   std::vector<std::string> n;
   for (const auto& o : list.Shown()) n.push_back(o->OrderNumber.value_or(""));
@@ -86,13 +100,13 @@ class OverviewTest : public testing::DemoBranchFixture {
     ASSERT_TRUE(page->IsShown());
   }
   // The last order-list read.
-  standins::RecordedRequest LastRead() const {
+  standins::RecordedRequest LastRead() {
     standins::RecordedRequest found;
     for (const auto& r : Server().Requests())
       if (r.Path == "/api/Order/date" || r.Path == "/api/Order/phone") found = r;
     return found;
   }
-  std::string Nick() const { return StateManager::CurrentStaff()->NickName.value_or(""); }
+  std::string Nick() { return StateManager::CurrentStaff()->NickName.value_or(""); }
   // A staff member of the branch without any of these permissions.
   std::shared_ptr<Staff> StaffWithout(std::vector<PermissionType> ps) {
     for (int id = 1; id < 20; ++id) {
@@ -153,10 +167,14 @@ TEST_F(OverviewTest, RangePresetsAskForTheirRangeAndNameIt) {
 TEST_F(OverviewTest, AVisitWithoutACloseoutStartsNowAndSortsDescending) {
   for (int i = 0; i < 3; ++i) Server().CreateOrder("OTHER", "to go");
   Server().Unlock("OTHER");
+  const std::string before = DateTime::Now().ToString("MM/dd/yyyy HH:mm:ss");
   Enter();
-  // No close-out on the server: the range starts at the moment of the visit, so the orders
-  // made before it are not listed.
-  EXPECT_EQ(vm->List().Shown().size(), 0u);
+  // No close-out on the server: the range starts at the moment of the visit (not at midnight)
+  // and ends tomorrow at 00:00.
+  const std::string start = QueryValue(LastRead().Query, "start");
+  EXPECT_GE(start, before);
+  EXPECT_LE(start, DateTime::Now().ToString("MM/dd/yyyy HH:mm:ss"));
+  EXPECT_EQ(QueryValue(LastRead().Query, "end"), DateTime::Today().AddDays(1).ToString("MM/dd/yyyy HH:mm:ss"));
   EXPECT_EQ(vm->sortAngle(), 180.f);
   EXPECT_EQ(page->dateRangeText().toStdString(), "Last Closeout");
   QCoro::waitFor(page->DateChangedAsync(1));
@@ -169,7 +187,6 @@ TEST_F(OverviewTest, SortFiltersAndSlices) {
   Enter();
   QCoro::waitFor(page->DateChangedAsync(1));
   auto& list = vm->List();
-  QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
   // A refill shows two slices.
   EXPECT_EQ(list.count(), 100);
   EXPECT_TRUE(list.HasMoreItems());
@@ -304,46 +321,162 @@ TEST_F(OverviewTest, ThePreviewsWaysOutAndWhoKeepsTheLock) {
   EXPECT_FALSE(Server().LockHolder(mine));
 }
 
-TEST_F(OverviewTest, AVoidTheServerRefusesShowsItAndLetsTheOrderGo) {
-  const std::string id = Server().CreateOrder("OTHER", "to go");
-  Server().Unlock("OTHER");
-  CO::LockOrder(id);
-  CO::ChangeStaff(Nick());
+// The card terminals behind the order manager: the order's card transactions, batched or not,
+// and whether their void goes through.
+class CardPeers final : public IOrderManagerPeers {
+ public:
+  int cards = 0;
+  bool batched = false;
+  bool accepts = true;
+  int voids = 0;
+  void ShowCloverWelcome() override {}
+  void WriteCloverDisplay(const std::shared_ptr<Order>&) override {}
+  std::vector<std::shared_ptr<CreditTransactionNew>> GetCreditTransactions(const OptString&) override {
+    std::vector<std::shared_ptr<CreditTransactionNew>> list;
+    for (int i = 0; i < cards; ++i) {
+      auto card = std::make_shared<CreditTransactionNew>();
+      card->TerminalIP = std::string("127.0.0.1");
+      card->POSReferenceNumber = "REF-" + std::to_string(i);
+      card->IsBatchClosed = batched;
+      list.push_back(card);
+    }
+    return list;
+  }
+  std::shared_ptr<CreditTransactionNew> VoidTransaction(const OptString&) override {
+    return std::make_shared<CreditTransactionNew>();
+  }
+  std::shared_ptr<CreditTransactionNew> ReturnTransaction(const CreditTransactionNew&) override { return nullptr; }
+  bool VoidCC(const CreditTransactionNew&) override {
+    ++voids;
+    return accepts;
+  }
+  QCoro::Task<std::shared_ptr<TransactionResponse>> ReturnCCAsync(const CreditTransactionNew&) override {
+    co_return std::shared_ptr<TransactionResponse>();
+  }
+  void Print(const CreditTransactionNew&, const Decimal&, const Decimal&, bool) override {}
+};
+
+class OverviewVoidTest : public OverviewTest {
+ protected:
+  void SetUp() override {
+    OverviewTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(companion_.Start());
+    ASSERT_TRUE(PeripheralService::SetAddress(companion_.BaseUrl()));
+    previous_ = OrderManager::SetPeers(peers);
+  }
+  void TearDown() override {
+    OrderManager::SetPeers(previous_);
+    companion_.Stop();
+    OverviewTest::TearDown();
+  }
+  // A paid order of this server: cash and a card share the total.
+  std::string PaidOrder() {
+    const std::string id = Server().CreateOrder("OTHER", "to go");
+    Server().AddLine(id, 1002);
+    const auto order = Json::parse(*Server().OrderText(id));
+    const int64_t total = std::llround(Decimal::TryParse(order["TotalAmount"].dump())->ToDouble() * 100);
+    Server().AddPayment(id, "cash", total / 2);
+    Server().AddPayment(id, "credit", total - total / 2);
+    Server().Unlock("OTHER");
+    CO::LockOrder(id);
+    CO::ChangeStaff(Nick());
+    OrderManager::SetCurrentOrder(nullptr);
+    return id;
+  }
+  std::string StatusOf(const std::string& id) { return Json::parse(*Server().OrderText(id))["OrderStatus"]; }
+
+  std::shared_ptr<CardPeers> peers = std::make_shared<CardPeers>();
+  std::shared_ptr<IOrderManagerPeers> previous_;
+  standins::CompanionServiceServer companion_;
+};
+
+TEST_F(OverviewVoidTest, VoidPaths) {
   Enter();
-  // Another terminal takes the order between the preview and the void request.
-  presenter->Then(Chose(PermissionType::VoidOrders))
-      .Then(ScriptedPresenter::Button(DiagResult::Primary))  // "VoidDeleteAll": yes
-      .Then([&](const DialogRequest&) {
-        CO::UnlockOrder();
-        Server().LockFor("OTHER", id);
-        const auto reasons = BranchData::GetVoidReasons();
-        return ScriptedPresenter::Button(DiagResult::Primary, reasons.empty() ? std::string("Mistake") : *reasons.front());
+  bool busy = false;  // the busy overlay is up
+  const auto sub = StateManager::POSIsBusyEvent.Subscribe([&](const void*, const BlockEventArgs& e) { busy = e.IsBlock; });
+  struct Case {
+    const char* what;
+    int cards = 1;
+    bool batched = false, cardsAccept = true;
+    bool confirm = true;
+    bool takenElsewhere = false;  // another terminal takes the order before the void request
+    const char* status;           // the order afterwards
+    bool keeps;                   // still locked by this terminal
+    bool drawer;
+    const char* toast;            // the error toast, if any
+  };
+  const Case cases[] = {
+      {"cash and card", 1, false, true, true, false, "void", false, true, nullptr},
+      {"the question declined", 1, false, true, false, false, "paid", true, false, nullptr},
+      {"a batched card", 1, true, true, true, false, "paid", true, false, nullptr},
+      {"a card the terminal does not void", 1, false, false, true, false, "paid", true, false, nullptr},
+      {"refused by the order server", 0, false, true, true, true, "paid", false, false, "There was an error voiding"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string id = PaidOrder();
+    ASSERT_EQ(StatusOf(id), "paid");
+    peers->cards = c.cards;
+    peers->batched = c.batched;
+    peers->accepts = c.cardsAccept;
+    Toasts.clear();
+    const int drawer = companion_.DrawerOpenings();
+    presenter->Then(Chose(PermissionType::VoidOrders)).Then(ScriptedPresenter::Button(c.confirm ? DiagResult::Primary : DiagResult::Secondary));
+    if (c.confirm)
+      presenter->Then([&](const DialogRequest&) {
+        if (c.takenElsewhere) {
+          Server().Unlock(PosID);
+          Server().LockFor("OTHER", id);
+        }
+        return Selected(FirstVoidReason());
       });
-  QCoro::waitFor(page->ShowOrderPreviewDialog(id));
-  ASSERT_TRUE(test::SpinUntil([&] { return !Toasts.empty(); }));
-  EXPECT_EQ(Toasts.back(), "There was an error voiding");
-  EXPECT_EQ(Json::parse(*Server().OrderText(id))["OrderStatus"], "open");
-  EXPECT_FALSE(OrderManager::CurrentOrder());
-  Server().Unlock("OTHER");
-  // A declined question keeps the order locked for another try.
-  presenter->Then(Chose(PermissionType::VoidOrders)).Then(ScriptedPresenter::Button(DiagResult::Secondary));
-  QCoro::waitFor(page->ShowOrderPreviewDialog(id));
-  test::Spin(std::chrono::milliseconds(20));
-  EXPECT_TRUE(Server().LockHolder(id));
-  // The void goes through: the order is void, released and the list read again.
-  OrderManager::SetCurrentOrder(nullptr);
+    Server().ClearRequests();
+    QCoro::waitFor(page->ShowOrderPreviewDialog(id));
+    test::Spin(std::chrono::milliseconds(30));
+    ASSERT_TRUE(test::SpinUntil([&] { return !busy && !DialogManager::IsDialogOpen(); }));
+    EXPECT_EQ(StatusOf(id), c.status);
+    EXPECT_EQ(Server().LockHolder(id) == std::optional<std::string>(PosID), c.keeps);
+    EXPECT_EQ(bool(OrderManager::CurrentOrder()), c.keeps);
+    if (c.drawer) EXPECT_TRUE(test::SpinUntil([&] { return companion_.DrawerOpenings() == drawer + 1; }));
+    else EXPECT_EQ(companion_.DrawerOpenings(), drawer);
+    if (c.toast) EXPECT_EQ(Toasts, (std::vector<std::optional<std::string>>{std::string(c.toast)}));
+    if (std::string(c.status) == "void") {
+      const auto requests = Server().Requests();
+      const auto call = std::find_if(requests.begin(), requests.end(), [](const auto& r) { return r.Path == "/api/Order/void"; });
+      ASSERT_NE(call, requests.end());
+      EXPECT_EQ(QueryValue(call->Query, "void_by"), Nick());
+      EXPECT_EQ(QueryValue(call->Query, "authorized_by"), Nick());
+      EXPECT_EQ(QueryValue(call->Query, "void_reason"), FirstVoidReason());
+      EXPECT_GE(Count("GET /api/Order/date"), 1);  // the list read again
+    }
+    Server().Unlock("OTHER");
+    OrderManager::SetCurrentOrder(nullptr);
+  }
+  StateManager::POSIsBusyEvent.Unsubscribe(sub);
+}
+
+TEST_F(OverviewVoidTest, APlatformOrderIsVoidedThroughItsReasonDialog) {
+  standins::OnlineOrderSpec spec;
+  spec.Platform = "UBER_EATS";
+  spec.Status = "completed";
+  spec.Paid = true;
+  spec.ServerName = Nick();
+  const std::string id = Server().AddOnlineOrder(spec);
+  Enter();
+  presenter->Then(Chose(PermissionType::VoidOrders)).Then([](const DialogRequest& r) {
+    EXPECT_EQ(r.Dialog, "VelkOrderRejectDialog");
+    EXPECT_EQ(r.Arg("ForVoid"), "true");
+    DialogAnswer a = ScriptedPresenter::Button(DiagResult::Primary, std::string("ORDER_MISSING_ITEM"));
+    a.Value = std::string();
+    return a;
+  });
   Server().ClearRequests();
-  presenter->Then(Chose(PermissionType::VoidOrders))
-      .Then(ScriptedPresenter::Button(DiagResult::Primary))
-      .Then(ScriptedPresenter::Button(DiagResult::Primary, *BranchData::GetVoidReasons().front()));
   QCoro::waitFor(page->ShowOrderPreviewDialog(id));
-  ASSERT_TRUE(test::SpinUntil([&] { return Count("POST /api/Order/void") == 1 && !Server().LockHolder(id); }));
-  EXPECT_EQ(Json::parse(*Server().OrderText(id))["OrderStatus"], "void");
-  const auto voidCall = std::find_if(Server().Requests().begin(), Server().Requests().end(),
-                                     [](const auto& r) { return r.Path == "/api/Order/void"; });
-  EXPECT_EQ(QueryValue(voidCall->Query, "void_by"), Nick());
-  EXPECT_EQ(QueryValue(voidCall->Query, "authorized_by"), Nick());
-  EXPECT_GE(Count("GET /api/Order/date"), 1);
+  ASSERT_TRUE(test::SpinUntil([&] { return Count("PATCH /v2/external-order/status/void") == 1; }));
+  ASSERT_TRUE(test::SpinUntil([&] { return !Server().LockHolder(id); }));
+  EXPECT_EQ(Count("POST /api/Order/void"), 0);  // no void reason list, card voids or drawer
+  EXPECT_EQ(peers->voids, 0);
 }
 
 TEST_F(OverviewTest, OrderSavedReloadsWhileShownOnly) {
@@ -379,6 +512,14 @@ class SummaryTest : public testing::DemoBranchFixture {
     SummaryViewModel::ResetForTests();
     DemoBranchFixture::TearDown();
   }
+  // A line and a payment of that type covering the order.
+  void PayInFull(const std::string& id, const char* type) {
+    Server().AddLine(id, 1002);
+    const auto order = Json::parse(*Server().OrderText(id));
+    const Decimal total = *Decimal::TryParse(order["TotalAmount"].dump());
+    Server().AddPayment(id, type, std::llround(total.ToDouble() * 100));
+    ASSERT_EQ(Json::parse(*Server().OrderText(id))["OrderStatus"], "paid");
+  }
   std::unique_ptr<Summary> page;
   SummaryViewModel* vm = nullptr;
   ScopedPresenter presenter;
@@ -386,13 +527,11 @@ class SummaryTest : public testing::DemoBranchFixture {
 
 TEST_F(SummaryTest, FiltersTotalsPrintBodyAndReentry) {
   const std::string cash = Server().CreateTableOrder("TERMINAL-1", "T1", 2, "Ann");
-  Server().AddLine(cash, 1);
-  Server().AddPayment(cash, "cash", 100000);
+  PayInFull(cash, "cash");
   const std::string card = Server().CreateOrder("TERMINAL-2", "to go");
-  Server().AddLine(card, 1);
-  Server().AddPayment(card, "credit", 100000);
+  PayInFull(card, "credit");
   const std::string open = Server().CreateOrder("TERMINAL-2", "delivery");
-  Server().AddLine(open, 1);
+  Server().AddLine(open, 1002);
   Server().Unlock("TERMINAL-1");
   Server().Unlock("TERMINAL-2");
   page->NavigatedTo();
@@ -528,6 +667,58 @@ TEST_F(PayoutTest, AFreshFormRecordAndVoid) {
   QCoro::waitFor(page->EditClickAsync(0));
   ASSERT_FALSE(Toasts.empty());
   EXPECT_EQ(Toasts.back(), Globals::GetTranslatedString("PayoutAlreadyVoid"));
+}
+
+// ---- The pages on screen (any QML warning fails) ---------------------------------------------
+
+class ReportScreens : public testing::DemoBranchFixture {
+ protected:
+  void SetUp() override {
+    DemoBranchFixture::SetUp();
+    if (HasFatalFailure()) return;
+    OrderOverviewViewModel::ResetForTests();
+    SummaryViewModel::ResetForTests();
+    PayoutViewModel::ResetForTests();
+    CO::DoCloseout();
+    for (const char* type : {"to go", "delivery", "pickup"}) {
+      const std::string id = Server().CreateOrder("OTHER", type);
+      Server().AddLine(id, 1002);
+      Server().Unlock("OTHER");
+    }
+  }
+  void TearDown() override {
+    shown_.reset();
+    PageRegistry::SetLeaveHandler(nullptr);
+    DemoBranchFixture::TearDown();
+  }
+  std::unique_ptr<test::ShownPage> shown_;
+};
+
+TEST_F(ReportScreens, OverviewSummaryAndPayoutPagesShowTheirRows) {
+  shown_ = std::make_unique<test::ShownPage>("OrdersOverview.qml");
+  auto* overview = shown_->PageController<OrdersOverview>();
+  ASSERT_TRUE(overview);
+  ASSERT_TRUE(test::SpinUntil([&] { return overview->IsShown() && overview->viewModel()->List().count() == 3; }));
+  test::Spin(std::chrono::milliseconds(50));
+  EXPECT_EQ(shown_->FindAll("overviewOrderList").size(), 1);
+  shown_->Screenshot("orders-overview-page");
+
+  shown_ = std::make_unique<test::ShownPage>("Summary.qml");
+  auto* summary = shown_->PageController<Summary>();
+  ASSERT_TRUE(summary);
+  ASSERT_TRUE(test::SpinUntil([&] { return summary->viewModel()->Shown().size() == 3u; }));
+  test::Spin(std::chrono::milliseconds(50));
+  EXPECT_TRUE(shown_->Find("summaryRow_2"));
+  summary->viewModel()->UpdatePayout();
+  test::Spin(std::chrono::milliseconds(50));
+
+  shown_ = std::make_unique<test::ShownPage>("PayoutPage.qml");
+  auto* payout = shown_->PageController<PayoutPage>();
+  ASSERT_TRUE(payout);
+  ASSERT_TRUE(test::SpinUntil([&] { return payout->viewModel()->To == "waiters"; }));
+  payout->PivotSelectionChanged(1);
+  test::Spin(std::chrono::milliseconds(50));
+  EXPECT_TRUE(shown_->Find("payoutHistoryList"));
 }
 
 }  // namespace

@@ -90,8 +90,12 @@ void IncrementalLoadingOrderCollection::FilterOrders(const std::string& status, 
 
 void IncrementalLoadingOrderCollection::ClearAndReloadAsync() {
   ClearRows();
-  List orders = PhoneNum && !PhoneNum->empty() ? CommunicationOrder::GetOrdersByPhone(PhoneNum)
-                                               : CommunicationOrder::GetOrders(StartDate, EndDate);
+  Refill(PhoneNum && !PhoneNum->empty() ? CommunicationOrder::GetOrdersByPhone(PhoneNum)
+                                        : CommunicationOrder::GetOrders(StartDate, EndDate));
+}
+
+void IncrementalLoadingOrderCollection::Refill(List orders) {
+  ClearRows();
   const bool seq = SeqFilter && !SeqFilter->empty();
   entries_.clear();
   entries_.reserve(orders.size());

@@ -60,6 +60,8 @@ class IncrementalLoadingOrderCollection : public GetterRolesModel<SimpleOrderDTO
   // Fetches the range (or the phone's orders), applies the receipt search, sorts and shows up
   // to two slices. A read that fails lists nothing.
   void ClearAndReloadAsync();
+  // The same with orders already read (the fetch's second half).
+  void Refill(List orders);
   // Sorts the orders in memory (with a value: that direction; without: the current one,
   // Undefined counting as ascending) and shows the first slice.
   void DoSort(std::optional<SortOrder> sort = std::nullopt);
