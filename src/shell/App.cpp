@@ -24,6 +24,7 @@
 #include "shell/PageRegistry.h"
 #include "shell/core/CrashLog.h"
 #include "shell/core/OrderManager.h"
+#include "shell/core/OrderManagerPeers.h"
 #include "shell/core/StateManager.h"
 #include "shell/main/LoginViewModel.h"
 #include "shell/main/MainPage.h"
@@ -130,6 +131,8 @@ App::App(int& argc, char** argv) : QGuiApplication(BeforeApplication(argc), argv
   StateManager::SetNotificationFeed(OrderServerNotificationFeed());
   Globals::SetTerminalNameService(CommunicationOrder::TerminalNames());
   OrderManager::ConnectOrderClient();
+  // The card voids, returns and the Clover display go to the order server and the companion.
+  OrderManager::SetPeers(MakeClientOrderManagerPeers());
   // A LAN EXIT ends the event loop (windows and files closed in order), from any thread.
   UDPEventManager::SetExitHook([] { Quit(); });
 }

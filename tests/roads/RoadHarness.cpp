@@ -31,6 +31,7 @@
 #include "services/HttpTransport.h"
 #include "services/PeripheralService.h"
 #include "shell/App.h"
+#include "shell/core/OrderManagerPeers.h"
 #include "shell/ThemeManager.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/OrderManager.h"
@@ -186,6 +187,7 @@ void Road::SetUp() {
   Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
   Globals::SetTerminalNameService(CommunicationOrder::TerminalNames());
   OrderManager::ConnectOrderClient();
+  OrderManager::SetPeers(MakeClientOrderManagerPeers());
 
   const std::string branch = standins::BranchCatalog::DemoBranchText();
   orders_ = std::make_unique<standins::OrderServer>(branch);
