@@ -30,6 +30,18 @@ class ReportsRoad : public Road {
     const auto order = StandinOrder(id);
     return order ? order->OrderStatus.value_or("") : std::string();
   }
+  // Taps the row of the selection dialog that shows `text`.
+  void TapSelectionRow(const QString& text) {
+    QQuickItem* hit = nullptr;
+    WaitFor(
+        [&] {
+          for (QQuickItem* row : FindAll(QStringLiteral("selectionRow")))
+            if (row->property("text").toString() == text) return (hit = row) != nullptr;
+          return false;
+        },
+        "the row \"" + text.toStdString() + "\"");
+    if (hit) TapItem(hit, QStringLiteral("row \"%1\"").arg(text));
+  }
   void OpenMore() {
     Tap(QStringLiteral("moreButton"));
     WaitForItem(QStringLiteral("moreGrid"));
@@ -58,7 +70,7 @@ TEST_F(ReportsRoad, OverviewVoidsOneOrderAndReopensAnother) {
   ASSERT_TRUE(WaitForItem(QStringLiteral("selectionDialog")));
   const auto reasons = BranchData::GetVoidReasons();
   ASSERT_FALSE(reasons.empty());
-  TapText(QString::fromStdString(*reasons.front()));
+  TapSelectionRow(QString::fromStdString(*reasons.front()));
   Tap(QStringLiteral("okBtn"));
   ASSERT_TRUE(WaitFor([&] { return StatusOf(voided) == "void"; }, "the order voided"));
   ASSERT_TRUE(WaitFor([&] { return Companion().DrawerOpenings() == drawer + 1; }, "the drawer opened"));

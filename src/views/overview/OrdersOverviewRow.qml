@@ -6,17 +6,18 @@ import VelkPos
 // an online order shows its mark and the platform's icon.
 Rectangle {
     id: row
-    property var rowModel
+    property var rowModel: null
     signal tapped()
-    objectName: "overviewOrder_" + rowModel.orderId
-    readonly property string type: rowModel.orderType
+    function role(name) { return rowModel && rowModel[name] !== undefined ? rowModel[name] : "" }
+    objectName: "overviewOrder_" + row.role("orderId")
+    readonly property string type: row.role("orderType")
     function shows(converter) { return Convert.to(converter, row.type, undefined, Convert.revision) !== false }
     height: Math.max(Theme.touchMain, content.implicitHeight + 2 * Theme.grid)
     radius: Theme.radius
     color: tap.pressed ? Theme.colors.PressedOverlay : Theme.colors.SurfaceColor
     border.color: Theme.colors.BorderColor
     Accessible.role: Accessible.Button
-    Accessible.name: rowModel.orderNumber
+    Accessible.name: row.role("orderNumber")
     Accessible.onPressAction: row.tapped()
 
     Rectangle {
@@ -24,7 +25,7 @@ Rectangle {
         width: Theme.grid
         height: parent.height
         radius: Theme.radius
-        color: Convert.to("StatusColorConvert", row.rowModel.orderStatus, undefined, Convert.revision) || Theme.colors.BorderColor
+        color: Convert.to("StatusColorConvert", row.role("orderStatus"), undefined, Convert.revision) || Theme.colors.BorderColor
     }
     Row {
         id: content
@@ -35,7 +36,7 @@ Rectangle {
         spacing: 3 * Theme.grid
         Text {
             width: 110
-            text: row.rowModel.orderNumber
+            text: row.role("orderNumber")
             visible: row.shows("SeqNumDisplay")
             color: Theme.colors.PrimaryTextColor
             font.pixelSize: Theme.fontTitle
@@ -43,27 +44,27 @@ Rectangle {
         }
         Text {
             width: 130
-            text: row.rowModel.created
+            text: row.role("created")
             visible: row.shows("ChickInTimeDisplay")
             color: Theme.colors.SecondaryTextColor
             font.pixelSize: Theme.fontBody
         }
         Text {
             width: 130
-            text: row.rowModel.orderTypeText
+            text: row.role("orderTypeText")
             color: Theme.colors.PrimaryTextColor
             font.pixelSize: Theme.fontBody
             elide: Text.ElideRight
         }
         Text {
             width: 100
-            text: row.rowModel.orderStatus
+            text: row.role("orderStatus")
             color: Theme.colors.SecondaryTextColor
             font.pixelSize: Theme.fontBody
         }
         Text {
             width: 120
-            text: row.rowModel.serverName
+            text: row.role("serverName")
             visible: row.shows("CashierDisplay")
             color: Theme.colors.SecondaryTextColor
             font.pixelSize: Theme.fontBody
@@ -71,7 +72,7 @@ Rectangle {
         }
         Text {
             width: 140
-            text: row.rowModel.customerName
+            text: row.role("customerName")
             visible: row.shows("CustNameDisplay")
             color: Theme.colors.PrimaryTextColor
             font.pixelSize: Theme.fontBody
@@ -79,26 +80,26 @@ Rectangle {
         }
         Text {
             width: 130
-            text: row.rowModel.customerPhone
+            text: row.role("customerPhone")
             visible: row.shows("CustPhoneDisplay")
             color: Theme.colors.SecondaryTextColor
             font.pixelSize: Theme.fontBody
         }
         Text {
             width: 80
-            text: row.rowModel.tableName
-            visible: row.rowModel.tableName.length > 0
+            text: row.role("tableName")
+            visible: row.role("tableName") !== ""
             color: Theme.colors.PrimaryTextColor
             font.pixelSize: Theme.fontBody
         }
         Text {
             objectName: "overviewOrderOnlineMark"
-            visible: row.rowModel.isOnline
-            text: Convert.to("OriginToIcon", row.rowModel.originPlatform, undefined, Convert.revision)
+            visible: row.role("isOnline") === true
+            text: Convert.to("OriginToIcon", row.role("originPlatform"), undefined, Convert.revision)
             font.family: Theme.iconFont
             font.pixelSize: Theme.fontTitle
             color: Theme.colors.ThemeColorPrimary
-            Accessible.name: row.rowModel.originPlatform
+            Accessible.name: row.role("originPlatform")
         }
     }
     Text {
@@ -106,7 +107,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: 2 * Theme.grid
         anchors.verticalCenter: parent.verticalCenter
-        text: row.rowModel.totalAmount
+        text: row.role("totalAmount")
         visible: row.shows("AmountDisplay")
         color: Theme.colors.PrimaryTextColor
         font.pixelSize: Theme.fontTitle
