@@ -65,14 +65,22 @@ void BM_Refill(benchmark::State& state) {
   }
 }
 
-// From the first slice to the last row, 50 rows at a time, unfiltered.
-void BM_PageToEnd(benchmark::State& state) {
+// An unfiltered refill, and the same followed by paging to the last row 50 rows at a time: the
+// paging is the difference.
+void BM_RefillAll(benchmark::State& state) {
   const List decoded = Decode();
   IncrementalLoadingOrderCollection list;
   for (auto _ : state) {
-    state.PauseTiming();
     list.Refill(decoded);
-    state.ResumeTiming();
+    benchmark::DoNotOptimize(list.count());
+  }
+}
+
+void BM_RefillAllAndPage(benchmark::State& state) {
+  const List decoded = Decode();
+  IncrementalLoadingOrderCollection list;
+  for (auto _ : state) {
+    list.Refill(decoded);
     while (list.HasMoreItems()) list.LoadMoreItemsAsync(IncrementalLoadingOrderCollection::PageSize);
     benchmark::DoNotOptimize(list.count());
   }
@@ -80,7 +88,8 @@ void BM_PageToEnd(benchmark::State& state) {
 
 BENCHMARK(BM_DecodeReply)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_Refill)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_PageToEnd)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_RefillAll)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_RefillAllAndPage)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 
@@ -102,7 +111,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&recorder);
   const double decode = recorder.OneSecondRun("BM_DecodeReply");
   const double refill = recorder.OneSecondRun("BM_Refill");
-  const double paging = recorder.OneSecondRun("BM_PageToEnd");
+  const double paging = recorder.OneSecondRun("BM_RefillAllAndPage") - recorder.OneSecondRun("BM_RefillAll");
   if (decode > 0) {
     std::printf("refill of a 3000-order day (sort, filters, 100 rows): %.1f us, decoding the reply: %.1f us, ratio %.2f "
                 "(goal <= 0.5)\n",

@@ -8,6 +8,7 @@
 
 #include "RoadHarness.h"
 #include "data/BranchData.h"
+#include "model/Reports.h"
 #include "services/CommunicationOrder.h"
 
 namespace velk::roads {
@@ -102,6 +103,13 @@ TEST_F(ReportsRoad, OverviewSearchPanel) {
 TEST_F(ReportsRoad, SummaryNarrowedByOrderType) {
   // The day starts at the last close-out, which the order server holds.
   ASSERT_TRUE(CommunicationOrder::DoCloseout());
+  // Two cash payouts of the day.
+  for (const char* amount : {"10.00", "4.25"}) {
+    Payout payout(std::string("Alex"));
+    payout.PayoutCategory = "Supplies";
+    payout.Amount = *Decimal::TryParse(amount);
+    ASSERT_TRUE(CommunicationOrder::CreatePayout(payout));
+  }
   const std::string toGo = PaidOrder("to go");
   const std::string delivery = PaidOrder("delivery");
   OpenMore();
@@ -118,7 +126,8 @@ TEST_F(ReportsRoad, SummaryNarrowedByOrderType) {
   EXPECT_EQ(TextOf(QStringLiteral("summaryFilter_OrderTypeFlyout")), QStringLiteral("To Go"));
   Screenshot(QStringLiteral("summary-report"));
   Tap(QStringLiteral("summaryPayoutsTab"));
-  ASSERT_TRUE(WaitForItem(QStringLiteral("summaryPayoutList")));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("summaryPayout_1")));
+  EXPECT_EQ(TextOf(QStringLiteral("summaryTotal_cash")), QStringLiteral("$14.25"));
   Screenshot(QStringLiteral("summary-payouts"));
   (void)toGo;
   (void)delivery;

@@ -341,5 +341,12 @@ Rectangle {
                 Text { width: 80; text: model.status; color: Theme.colors.AlertText; font.pixelSize: Theme.fontBody }
             }
         }
+        Text {
+            anchors.centerIn: parent
+            visible: parent.count === 0
+            text: Tr.text("PayoutNoneText/Text", Tr.revision)
+            color: Theme.colors.SecondaryTextColor
+            font.pixelSize: Theme.fontTitle
+        }
     }
 }
