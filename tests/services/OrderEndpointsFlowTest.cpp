@@ -313,7 +313,11 @@ TEST_F(OrderFlowTest, PayoutsAreKeptByDay) {
   EXPECT_TRUE(CO::UpdatePayout(changed));
   EXPECT_EQ(CO::GetPayout(changed.ID)->Amount, D("15.00"));
   EXPECT_TRUE(CO::DeletePayout(changed.ID, "Boss"));
-  EXPECT_FALSE(CO::GetPayouts(DateTime(2024, 5, 1)));
+  // A voided payout stays on its day, marked, and still reads by its id; it is not voided twice.
+  const auto after = CO::GetPayouts(DateTime(2024, 5, 1));
+  ASSERT_TRUE(after && after->size() == 1u);
+  EXPECT_TRUE(after->front()->IsDeleted);
+  EXPECT_TRUE(CO::GetPayout(changed.ID)->IsDeleted);
   EXPECT_FALSE(CO::DeletePayout(changed.ID, "Boss"));
 }
 

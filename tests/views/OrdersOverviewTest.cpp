@@ -293,6 +293,8 @@ TEST_F(OverviewTest, ThePreviewsWaysOutAndWhoKeepsTheLock) {
       {"closed without a choice", mine, false, {ScriptedPresenter::Closed()}, false, POS_STATE::DTW},
       {"the unlock button", mine, false, {Chose(PermissionType::RemoveLocks)}, false, POS_STATE::DTW},
       {"opened by its own server", mine, false, {Chose(PermissionType::TakeOrder)}, true, POS_STATE::ORDER},
+      // The server's reason without a line (no lines at all) is shown and does not stop the way.
+      {"taken to payment", mine, false, {Chose(PermissionType::AccessPaymentPage)}, true, POS_STATE::PAYMENT},
       {"another's order, the ownership prompt refused", others, true,
        {Chose(PermissionType::TakeOrder), ScriptedPresenter::Closed()}, false, POS_STATE::DTW},
       {"a reopen refused at its own prompt", cashiers, true,
