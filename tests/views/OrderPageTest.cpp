@@ -903,6 +903,9 @@ TEST_F(OrderPageScreens, MenuTilesDrawTheCachedPictureWhenImagesAreShown) {
       EXPECT_TRUE(test::SpinUntil([&] { return image->property("status").toInt() == 1; }));  // Image.Ready
     }
     shown_.reset();
+    // The page goes with its deferred deletion: before the next round resets the view model
+    // it reads, so the next lock's order event cannot reach it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     PageRegistry::SetLeaveHandler(nullptr);
     OrderManager::ResetForTests();
   }
