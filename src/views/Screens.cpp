@@ -16,8 +16,8 @@
 #include "views/payment/PaymentDialogs.h"
 #include "views/payment/PaymentPage.h"
 #include "views/pickers/PickerDialogs.h"
-#include "views/settings/TerminalSettings.h"
 #include "views/reports/Summary.h"
+#include "views/settings/TerminalSettings.h"
 #include "views/split/SplitCheck.h"
 
 namespace velk {
