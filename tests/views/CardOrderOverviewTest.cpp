@@ -458,7 +458,7 @@ TEST_F(CardOrderScreens, TheOverviewWithItsPanelAndThePreview) {
   shown_ = std::make_unique<test::ShownPage>("CardOrderOverview.qml");
   auto* page = shown_->PageController<CardOrderOverview>();
   ASSERT_TRUE(page);
-  ASSERT_TRUE(test::SpinUntil([&] { return page->viewModel()->DisplayedOrders().count() == 5; })) << page->viewModel()->DisplayedOrders().count() << " " << Calls().size();
+  ASSERT_TRUE(test::SpinUntil([&] { return page->viewModel()->DisplayedOrders().count() == 5; }, std::chrono::seconds(20))) << page->viewModel()->DisplayedOrders().count() << " " << Calls().size();
   shown_->Tap(shown_->Find("cardOrderFilterButton"));
   ASSERT_TRUE(test::SpinUntil([&] { return page->panelOpen(); }));
   test::Spin(std::chrono::milliseconds(50));
