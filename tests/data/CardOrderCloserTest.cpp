@@ -6,12 +6,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "data/CardOrderCloser.h"
+#include "data/BranchData.h"
+#include "model/Globals.h"
+#include "model/TerminalSetting.h"
 #include "model/core/Decimal.h"
 #include "services/CommunicationOrder.h"
 #include "services/HttpTransport.h"
@@ -35,6 +39,14 @@ class CardOrderCloserTest : public PeersFixture {
  protected:
   void SetUp() override {
     PeersFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // The cloud's company and branch.
+    auto terminal = std::make_shared<TerminalSetting>(*Globals::TerminalSettings());
+    terminal->CompanyID = Cloud().CompanyID();
+    terminal->BranchID = Cloud().BranchID();
+    Globals::SetTerminalSettings(terminal);
+    // The branch details follow the terminal's branch.
+    ASSERT_TRUE(BranchData::Load(BranchText()).Ok);
     std::filesystem::remove(CardOrderCloser::Local().File());
   }
 
@@ -57,15 +69,19 @@ class CardOrderCloserTest : public PeersFixture {
   Json Collection(const char* name) { return Json::parse(Cloud().Collection(name)); }
   std::string CardBalance(const std::string& number) {
     for (const auto& c : Collection("giftCards"))
-      if (c.value("CardNumber", "") == number) return c["Balance"].dump();
+      if (c.value("CardNumber", "") == number) return Amount(c["Balance"]);
     return "none";
   }
   std::string Prepaid() {
     for (const auto& c : Collection("customers"))
-      if (c.value("ID", "") == Member) return c["CustomerMembership"]["PrepaidAmt"].dump();
+      if (c.value("ID", "") == Member) return Amount(c["CustomerMembership"]["PrepaidAmt"]);
     return "none";
   }
-  std::string AccountBalance() { return Collection("houseAccounts")[0]["CurrentBalance"].dump(); }
+  std::string AccountBalance() { return Amount(Collection("houseAccounts")[0]["CurrentBalance"]); }
+  // An amount as the cloud wrote it (from its number text) with two decimals; "none" for a missing one.
+  static std::string Amount(const Json& value) {
+    return value.is_number() ? (Decimal::Parse(value.dump()) + Decimal::Parse("0.00")).ToString() : "none";
+  }
   // Booked transactions of this card order in each history.
   int CardHistory(const std::string& cardOrderID) {
     int n = 0;
@@ -121,9 +137,9 @@ TEST_F(CardOrderCloserTest, SendsEachKindOfWriteOnceInItsOrderThenReleases) {
   ASSERT_EQ(member.size(), 1u);
   EXPECT_EQ(member[0]["ActivityTypeID"], 3);
   EXPECT_EQ(member[0]["ID"], CardOrderCloser::MemberRecordID(*paid->ID + "/pay/0"));
-  EXPECT_EQ(CardBalance("7000000000001234"), "25.0");
-  EXPECT_EQ(CardBalance(KnownCard), "60.0");
-  EXPECT_EQ(Prepaid(), "10.0");
+  EXPECT_EQ(CardBalance("7000000000001234"), "25.00");
+  EXPECT_EQ(CardBalance(KnownCard), "60.00");
+  EXPECT_EQ(Prepaid(), "10.00");
   EXPECT_EQ(Count("POST /api/CardOrder/unlock"), 1);
   EXPECT_FALSE(Held(*paid->ID));
   EXPECT_TRUE(CardOrderCloser::Local().Pending().empty());
@@ -134,7 +150,7 @@ TEST_F(CardOrderCloserTest, ACloseSendsOnlyTheWritesItsCardOrderCalls) {
     const char* name;
     std::function<std::shared_ptr<CardOrder>()> make;
     std::vector<std::string> writes;
-    std::function<void(CardOrderCloserTest&)> check;
+    std::function<void()> check;
   };
   const std::vector<Case> cases = {
       {"certificates paid in cash: no cloud write",
@@ -144,13 +160,13 @@ TEST_F(CardOrderCloserTest, ACloseSendsOnlyTheWritesItsCardOrderCalls) {
          return CO::PayCardOrderCash(D("20.00"));
        },
        {},
-       [](CardOrderCloserTest&) {}},
+       [] {}},
       {"a payoff paid by gift card: the charge, then the payoff",
        [this] { return PayoffPaidByGiftCard(); },
        {"PUT " + std::string(Adjust), "POST " + std::string(Accounts)},
-       [](CardOrderCloserTest& t) {
-         EXPECT_EQ(t.CardBalance(KnownCard), "30.0");
-         EXPECT_EQ(t.AccountBalance(), "100.5");
+       [this] {
+         EXPECT_EQ(CardBalance(KnownCard), "30.00");
+         EXPECT_EQ(AccountBalance(), "100.50");
        }},
       {"a membership reload in cash: the credit loaded",
        [] {
@@ -159,7 +175,7 @@ TEST_F(CardOrderCloserTest, ACloseSendsOnlyTheWritesItsCardOrderCalls) {
          return CO::PayCardOrderCash(D("10.00"));
        },
        {"POST " + std::string(Members)},
-       [](CardOrderCloserTest& t) { EXPECT_EQ(t.Prepaid(), "25.0"); }},
+       [this] { EXPECT_EQ(Prepaid(), "25.00"); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,7 +185,7 @@ TEST_F(CardOrderCloserTest, ACloseSendsOnlyTheWritesItsCardOrderCalls) {
     Cloud().ClearRequests();
     EXPECT_EQ(CardOrderCloser::Local().Close(*paid), Result::Closed);
     EXPECT_EQ(CloudWrites(), c.writes);
-    c.check(*this);
+    c.check();
     EXPECT_FALSE(Held(*paid->ID));
   }
 }
@@ -189,7 +205,7 @@ TEST_F(CardOrderCloserTest, ARecordWithoutCustomerStopsBeforeAnyWrite) {
     EXPECT_EQ(CardOrderCloser::Local().Close(*paid), Result::CustomerNotFound);
     EXPECT_TRUE(CloudWrites().empty());
     EXPECT_TRUE(Held(*paid->ID));
-    EXPECT_EQ(Toasts, (std::vector<std::optional<std::string>>{"No customer was found."}));
+    EXPECT_EQ(Toasts, (std::vector<std::optional<std::string>>{Globals::GetTranslatedString("CustomerNotFound")}));
     EXPECT_TRUE(CardOrderCloser::Local().Pending().empty());
     ASSERT_TRUE(CO::UnlockCardOrder());
   }
@@ -247,14 +263,14 @@ TEST_P(CardOrderCloserFaultTest, AnInterruptedCloseBooksEveryRecordOnceWhenFinis
   if (c.payoff) {
     EXPECT_EQ(CardHistory(id), 1);
     EXPECT_EQ(AccountHistory(), 1);
-    EXPECT_EQ(CardBalance(KnownCard), "30.0");
-    EXPECT_EQ(AccountBalance(), "100.5");
+    EXPECT_EQ(CardBalance(KnownCard), "30.00");
+    EXPECT_EQ(AccountBalance(), "100.50");
   } else {
     EXPECT_EQ(CardHistory(id), 2);
     EXPECT_EQ(MemberHistory(id), 1);
-    EXPECT_EQ(CardBalance("7000000000001234"), "25.0");
-    EXPECT_EQ(CardBalance(KnownCard), "60.0");
-    EXPECT_EQ(Prepaid(), "10.0");
+    EXPECT_EQ(CardBalance("7000000000001234"), "25.00");
+    EXPECT_EQ(CardBalance(KnownCard), "60.00");
+    EXPECT_EQ(Prepaid(), "10.00");
   }
 }
 
