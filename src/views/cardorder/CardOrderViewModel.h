@@ -29,7 +29,7 @@ class CardOrderViewModel : public _ViewModelBase {
   Q_PROPERTY(QVariantList Certificates READ Certificates NOTIFY CertificateListChanged)
 
  public:
-  using CardOrderPtr = std::shared_ptr<CardOrder>;
+  using CardOrderPtr = std::shared_ptr<velk::CardOrder>;
   using DetailPtr = std::shared_ptr<CardOrderDetails>;
 
   static CardOrderViewModel* GetInstance();

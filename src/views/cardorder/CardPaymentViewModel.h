@@ -15,6 +15,7 @@
 
 #include "data/CardOrderCloser.h"
 #include "model/CardOrder.h"
+#include "model/CreditTransactions.h"
 #include "model/core/Decimal.h"
 #include "shell/ViewModelBase.h"
 
@@ -60,6 +61,16 @@ class CardPaymentViewModel : public _ViewModelBase {
   // Cash of the keypad amount; whether the order server took it.
   bool MakeCashPayment();
 
+  // ---- The card tender for the keypad amount cut to the balance. Without a terminal type an
+  // "Offline Payment" record is posted; otherwise the terminal sells under `Timestamp`, which the
+  // card-sale journal keeps (key "cardorder:<id>") before the terminal is asked, then the approved
+  // record until the order server took it. A kept sale is recorded, never sold again; before it
+  // is posted again the card order is read, and one that lists it is taken as recorded. The
+  // record the order server took, or none.
+  QCoro::Task<std::shared_ptr<CreditTransactionNew>> MakeCCPaymentAsync();
+  bool IsCCTerminalEnabled() const;
+  bool CardSaleRunning() const { return cardSaleRunning_; }
+
   // The close of a paid card order, on a worker (the cloud writes and the release block); a card
   // order that is not "paid" is not closed. Failures have shown their toasts.
   QCoro::Task<CardOrderCloser::Result> CloseOnWorkerAsync();
@@ -81,6 +92,11 @@ class CardPaymentViewModel : public _ViewModelBase {
   void UpdateQuickPayOptions();
   void WriteTotalsToPole() const;
 
+  // Posts `record` (kept under the card order's key) unless the card order already lists it.
+  std::shared_ptr<CreditTransactionNew> RecordKeptSale(const std::string& cardOrderID,
+                                                       std::shared_ptr<CreditTransactionNew> record, bool readFirst);
+
+  bool cardSaleRunning_ = false;
   std::string timestamp_;
   CardOrderPtr currentInvoice_;
   std::string input_ = "0";
