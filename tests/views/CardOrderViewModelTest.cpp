@@ -6,23 +6,30 @@
 
 #include <QCoroTask>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/BranchData.h"
+#include "data/CardSaleJournal.h"
 #include "model/Globals.h"
 #include "model/Staff.h"
 #include "model/TerminalSetting.h"
 #include "services/CommunicationCloud.h"
 #include "services/CommunicationOrder.h"
+#include "services/HttpTransport.h"
+#include "services/PeripheralService.h"
 #include "shell/core/StateManager.h"
 #include "standins/CloudServer.h"
+#include "standins/CompanionServiceServer.h"
+#include "support/ScriptedPresenter.h"
 #include "support/StandinFixture.h"
 #include "views/cardorder/CardOrderForkViewModel.h"
 #include "views/cardorder/CardOrderViewModel.h"
 #include "views/cardorder/CardPaymentViewModel.h"
+#include "views/cardorder/GiftPaymentPage.h"
 
 namespace velk {
 namespace {
@@ -303,6 +310,125 @@ TEST_F(CardOrderFlowTest, ACashPaymentOfTheWholeBalanceClosesTheCardOrderAndRele
   EXPECT_EQ(QCoro::waitFor(payment.CloseOnWorkerAsync()), CardOrderCloser::Result::Closed);
   EXPECT_FALSE(Server().CardOrderHolder(id));
   EXPECT_NE(cloud_.Collection("giftCards").find("7000000000001234"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velk
+
+// ---- The card tender of the payment page ----------------------------------------------------
+
+namespace velk {
+namespace {
+
+class GiftPaymentCardTest : public CardOrderFlowTest {
+ protected:
+  void SetUp() override {
+    CardOrderFlowTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(companion_.Start());
+    ASSERT_TRUE(PeripheralService::SetAddress(companion_.BaseUrl()));
+    auto terminal = std::make_shared<TerminalSetting>(*Globals::TerminalSettings());
+    terminal->CreditTerminalType = CreditTerminalType::PAX;
+    terminal->CreditTerminalIP = "10.0.0.7";
+    Globals::SetTerminalSettings(terminal);
+    std::filesystem::remove(CardSaleJournal::Local().File());
+    StateManager::ToastEvent.Subscribe([this](const void*, NoticeType type, const std::optional<std::string>& text) {
+      if (type == NoticeType::Success) Successes.push_back(text.value_or(""));
+    });
+  }
+  void TearDown() override {
+    page.reset();
+    PeripheralService::WaitForJobs(std::chrono::seconds(5));
+    CardOrderFlowTest::TearDown();
+    companion_.Stop();
+    PeripheralService::ResetForTests();
+  }
+
+  // Two certificates (40.00) on a card order this terminal holds, shown by a new payment page.
+  std::string Shown() {
+    vm->ReloadCertificates();
+    Start("certificate");
+    vm->AddItem(*vm->CertificateList()[0]);
+    vm->AddItem(*vm->CertificateList()[0]);
+    StateManager::SetCurrentCardOrder(vm->CardOrder());
+    page = std::make_unique<GiftPaymentPage>();
+    page->NavigatedTo();
+    return vm->CardOrder()->ID.value_or("");
+  }
+  int CardPosts() {
+    int n = 0;
+    for (const auto& r : Server().Requests()) n += r.Method == "POST" && r.Path == "/api/CardOrder/payment/credit-card";
+    return n;
+  }
+  int CardPayments(const std::string& id) {
+    const auto text = Server().CardOrderText(id);
+    const auto cardOrder = text ? CO::ReadRecord<velk::CardOrder>(*text) : nullptr;
+    int n = 0;
+    if (cardOrder)
+      for (const auto& p : cardOrder->PaymentList) n += p && p->PaymentType == "credit";
+    return n;
+  }
+
+  standins::CompanionServiceServer companion_;
+  std::unique_ptr<GiftPaymentPage> page;
+  std::vector<std::string> Successes;
+  testing::ScopedPresenter presenter;
+};
+
+TEST_F(GiftPaymentCardTest, TwoCardPressesWithinTheCooldownSellOnce) {
+  const std::string id = Shown();
+  // The first seconds after the page opened count as well.
+  QCoro::waitFor(page->CreditClickAsync());
+  EXPECT_EQ(companion_.Transactions().size(), 0u);
+
+  page->ExpireCardCooldown();
+  QCoro::waitFor(page->CreditClickAsync());
+  QCoro::waitFor(page->CreditClickAsync());
+  ASSERT_EQ(companion_.Transactions().size(), 1u);
+  EXPECT_EQ(companion_.Transactions()[0].Amount, 4000);
+  EXPECT_EQ(CardPayments(id), 1);
+  // Paid in full: closed and released.
+  EXPECT_FALSE(Server().CardOrderHolder(id));
+  EXPECT_EQ(Successes, std::vector<std::string>{"$40.00 Paid"});
+}
+
+TEST_F(GiftPaymentCardTest, AnApprovedSaleTheOrderServerDidNotTakeIsRecordedOnceAndNeverSoldAgain) {
+  struct Case {
+    const char* name;
+    standins::Fault fault;
+    int posts;  // card records posted in all
+  };
+  const std::vector<Case> cases = {
+      {"refused", standins::Fault::Refuse(500, "The server is busy.", 1), 2},
+      // The payment was booked, its answer lost: the next press finds it on the card order.
+      {"answer lost", standins::Fault::BreakOff(1), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Server().ClearRequests();
+    companion_.ClearRequests();
+    Successes.clear();
+    Server().Unlock(PosID);
+    CO::UnlockCardOrder();
+    const std::string id = Shown();
+    Server().InjectFault("POST", "/api/CardOrder/payment/credit-card", c.fault);
+    page->ExpireCardCooldown();
+    QCoro::waitFor(page->CreditClickAsync());
+    http::CloseIdleConnections();
+    EXPECT_TRUE(Successes.empty());
+    const auto kept = CardSaleJournal::Local().Find(CardSaleJournal::KeyOf(CardWorkKind::CardOrder, id));
+    ASSERT_TRUE(kept && kept->Record);
+    const std::string reference = kept->PaymentReference();
+
+    page->ExpireCardCooldown();
+    QCoro::waitFor(page->CreditClickAsync());
+    EXPECT_EQ(companion_.SaleCount(reference), 1);
+    EXPECT_EQ(CardPayments(id), 1);
+    EXPECT_EQ(CardPosts(), c.posts);
+    EXPECT_FALSE(CardSaleJournal::Local().Find(CardSaleJournal::KeyOf(CardWorkKind::CardOrder, id)));
+    EXPECT_FALSE(Server().CardOrderHolder(id));
+    Server().ClearFaults();
+  }
 }
 
 }  // namespace

@@ -26,6 +26,19 @@ std::string T(const char* key) { return Globals::GetTranslatedString(std::string
 
 }  // namespace
 
+QCoro::Task<DialogResponse> ShowInputDialogA(OptString title, InputType type, OptString defaultString) {
+  auto guard = DialogManager::TryOpen();
+  if (!guard) co_return DialogResponse::CreateResponse();
+  DialogRequest request{"VelkInputDialogA",
+                        {{"Title", title.value_or("")}, {"Type", std::to_string(int(type))}, {"Default", defaultString.value_or("")}}};
+  const DialogAnswer a = co_await DialogManager::Show(std::move(request));
+  guard->Release();
+  if (!a.Failed && a.Result == DiagResult::Primary)
+    co_return DialogResponse::CreateResponse(DiagResult::Primary, a.Data.value_or(std::string()));
+  if (!a.Failed && a.Result == DiagResult::Secondary) co_return DialogResponse::CreateResponse(DiagResult::Secondary);
+  co_return DialogResponse::CreateResponse();
+}
+
 void RegisterCardOrderPages() {
   PageRegistry::Register(POS_STATE::GIFTORDER, QStringLiteral("CardOrderForkPage.qml"));
   PageRegistry::Register(POS_STATE::GIFTCARD, QStringLiteral("GiftCardView.qml"));
@@ -65,9 +78,17 @@ QCoro::Task<> CardOrderForkPage::FinishPendingClosesAsync() {
 QCoro::Task<> CardOrderForkPage::GiftClickAsync() {
   const PageLife life(this);
   if (!Online()) co_return;
-  const OptString number =
-      co_await DialogManager::PromptStringInputDialog(T("CardNumberText/Text"), InputType::String, std::string());
-  if (!life || number.value_or("").empty()) co_return;
+  const DialogResponse asked =
+      co_await ShowInputDialogA(T("CardNumberText/Text"), InputType::String, std::string());
+  if (!life) co_return;
+  // History: the card-order overview, without a permission prompt.
+  if (asked.Result == DiagResult::Secondary) {
+    StateManager::SetPOSState(POS_STATE::GIFTDTW);
+    co_return;
+  }
+  const std::string* entered = std::any_cast<std::string>(&asked.Data);
+  const OptString number = asked.Result == DiagResult::Primary && entered ? OptString(*entered) : std::nullopt;
+  if (number.value_or("").empty()) co_return;
   co_await StateManager::BlockUI(true, std::string(PleaseWait));
   if (!life) {
     co_await StateManager::BlockUI(false, std::string(PleaseWait));

@@ -13,13 +13,20 @@
 
 #include <string>
 
+#include "model/Enums.h"
+#include "model/core/Record.h"
 #include "shell/ViewModelBase.h"
+#include "shell/core/DialogManager.h"
 #include "views/cardorder/CardOrderForkViewModel.h"
 
 namespace velk {
 
 // Maps the card-order states to their pages (the application calls it at start).
 void RegisterCardOrderPages();
+
+// The keypad input dialog with a History button ("VelkInputDialogA"): Primary with the entered
+// text, Secondary for History, None for anything else.
+QCoro::Task<DialogResponse> ShowInputDialogA(OptString title, InputType type, OptString defaultString);
 
 class CardOrderForkPage : public _ViewModelBase {
   Q_OBJECT

@@ -133,7 +133,6 @@ Rectangle {
                     color: Theme.colors.PrimaryTextColor
                     font.pixelSize: Theme.fontTitle
                     font.weight: Font.Bold
-                    font.features: { "tnum": 1 }
                 }
             }
             VelkButton {

@@ -71,7 +71,6 @@ Rectangle {
                     text: modelData.last4
                     color: Theme.colors.PrimaryTextColor
                     font.pixelSize: Theme.fontLarge
-                    font.features: { "tnum": 1 }
                 }
                 Text {
                     anchors.left: number.right
@@ -133,7 +132,6 @@ Rectangle {
                 color: Theme.colors.PrimaryTextColor
                 font.pixelSize: Theme.fontTitle
                 font.weight: Font.Bold
-                font.features: { "tnum": 1 }
             }
         }
         Row {

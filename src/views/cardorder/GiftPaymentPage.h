@@ -49,6 +49,9 @@ class GiftPaymentPage : public _ViewModelBase {
   // The paid check: nothing until the order server reports the card order "paid".
   QCoro::Task<> CheckAndHandleInvoiceClosedAsync();
 
+  // Tests: the next card press is taken at once.
+  void ExpireCardCooldown() { cooldown_ = std::chrono::steady_clock::now() - 2 * CardCooldown; }
+
   Q_INVOKABLE void navigatedTo();
   Q_INVOKABLE void keyPadPress(const QString& digits);
   Q_INVOKABLE void keyPadPressDelete();

@@ -65,7 +65,6 @@ Rectangle {
                         text: modelData.amount
                         color: Theme.colors.PrimaryTextColor
                         font.pixelSize: Theme.fontBody
-                        font.features: { "tnum": 1 }
                     }
                 }
             }
@@ -85,7 +84,6 @@ Rectangle {
                     color: Theme.colors.PrimaryTextColor
                     font.pixelSize: Theme.fontLarge
                     font.weight: Font.Bold
-                    font.features: { "tnum": 1 }
                 }
             }
         }
@@ -112,7 +110,6 @@ Rectangle {
             color: Theme.colors.PrimaryTextColor
             font.pixelSize: Theme.fontTitle
             font.weight: Font.Bold
-            font.features: { "tnum": 1 }
         }
         Rectangle {
             width: parent.width
@@ -129,7 +126,6 @@ Rectangle {
                 Accessible.name: text
                 color: Theme.colors.PrimaryTextColor
                 font.pixelSize: Theme.fontTitle
-                font.features: { "tnum": 1 }
             }
         }
         KeypadUserControl {
