@@ -1,5 +1,7 @@
 #include "views/cardorder/GiftCardView.h"
 
+#include <QPointer>
+
 #include <functional>
 
 #include "model/Globals.h"
@@ -29,7 +31,8 @@ std::string LoadTitle(const std::string& cardNumber) {
 
 }  // namespace
 
-GiftCardView::GiftCardView(QObject* parent) : _ViewModelBase(parent), vm_(CardOrderViewModel::GetInstance()) {
+GiftCardView::GiftCardView(QObject* parent)
+    : _ViewModelBase(parent), vm_(CardOrderViewModel::GetInstance()), historyDialog_(new VelkGiftCardHistoryDialog(this)) {
   const auto settings = Globals::TerminalSettings();
   showOrderHistory_ = !(settings && settings->UseGiftDTW);
 }
@@ -84,6 +87,33 @@ QCoro::Task<> GiftCardView::AmountClickAsync(int index) {
   vm_->SetPriceOverride(answer->Value);
 }
 
+QCoro::Task<> GiftCardView::HistoryClickAsync(int index) {
+  const PageLife life(this);
+  const auto line = Line(index);
+  if (!line) co_return;
+  auto guard = DialogManager::TryOpen();
+  if (!guard) co_return;
+  const std::string cardNumber = line->CardNumber.value_or("");
+  struct Read {
+    std::shared_ptr<GiftCard> Card;
+    std::vector<std::shared_ptr<GiftCardTranHistory>> History;
+  };
+  std::function<Read()> work = [cardNumber] {
+    Read read;
+    read.Card = CommunicationCloud::GetGiftCard(cardNumber);
+    if (read.Card) read.History = CommunicationCloud::GetGiftCardHistory(cardNumber).value_or(decltype(read.History){});
+    return read;
+  };
+  auto reading = PeripheralService::RunOnWorker<Read>(std::move(work), Read{});
+  const Read read = co_await std::move(reading);
+  if (!life || !read.Card) co_return;
+  historyDialog_->LoadHistory(*read.Card, read.History);
+  DialogRequest request;
+  request.Dialog = VelkGiftCardHistoryDialog::Name;
+  request.Payload = QPointer<VelkDialogBase>(historyDialog_);
+  co_await DialogManager::Show(std::move(request));
+}
+
 void GiftCardView::Delete(int index) {
   if (const auto line = Line(index)) vm_->RemoveDetail(line);
 }
@@ -111,6 +141,7 @@ void GiftCardView::navigatedTo() {
 }
 void GiftCardView::addCard() { LaunchGuarded(AddCardAsync()); }
 void GiftCardView::amountClick(int index) { LaunchGuarded(AmountClickAsync(index)); }
+void GiftCardView::historyClick(int index) { LaunchGuarded(HistoryClickAsync(index)); }
 void GiftCardView::deleteLine(int index) {
   Guarded([&] { Delete(index); });
 }

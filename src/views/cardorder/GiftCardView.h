@@ -9,6 +9,7 @@
 
 #include "shell/ViewModelBase.h"
 #include "views/cardorder/CardOrderViewModel.h"
+#include "views/cardorder/VelkGiftCardHistoryDialog.h"
 
 namespace velk {
 
@@ -28,6 +29,9 @@ class GiftCardView : public _ViewModelBase {
   QCoro::Task<> AddCardAsync();
   // The line's amount button: its amount to load.
   QCoro::Task<> AmountClickAsync(int index);
+  // The line's history button: the card's history from the cloud; a card the cloud does not know
+  // shows nothing.
+  QCoro::Task<> HistoryClickAsync(int index);
   void Delete(int index);
   void Pay();
   QCoro::Task<> OrderHistoryClickAsync();
@@ -35,6 +39,7 @@ class GiftCardView : public _ViewModelBase {
   Q_INVOKABLE void navigatedTo();
   Q_INVOKABLE void addCard();
   Q_INVOKABLE void amountClick(int index);
+  Q_INVOKABLE void historyClick(int index);
   Q_INVOKABLE void deleteLine(int index);
   Q_INVOKABLE void pay();
   Q_INVOKABLE void orderHistoryClick();
@@ -43,6 +48,7 @@ class GiftCardView : public _ViewModelBase {
   CardOrderViewModel::DetailPtr Line(int index) const;
 
   CardOrderViewModel* vm_;
+  VelkGiftCardHistoryDialog* historyDialog_;
   bool showOrderHistory_ = true;
 };
 

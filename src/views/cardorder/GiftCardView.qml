@@ -94,6 +94,14 @@ Rectangle {
                         onClicked: ctrl.amountClick(index)
                     }
                     VelkButton {
+                        objectName: "giftCardHistoryButton_" + index
+                        kind: "plain"
+                        glyph: "\uE81C"
+                        text: ""
+                        Accessible.name: Tr.text("GiftCardHistory", Tr.revision)
+                        onClicked: ctrl.historyClick(index)
+                    }
+                    VelkButton {
                         objectName: "giftCardDeleteButton_" + index
                         kind: "danger"
                         glyph: "\uE74D"
