@@ -140,7 +140,7 @@ TEST_F(CardOrderFlowTest, GiftCardLinesAreAddedSelectedPricedAndRemoved) {
   vm->SetPriceOverride(D("10.00"));
   EXPECT_EQ(vm->CardOrder()->TotalAmount, D("10.00"));
   EXPECT_EQ(Selected(), "****3333");
-  EXPECT_EQ(Last().Query.value_or(""), "detail_id=" + vm->CardOrder()->DetailsList[1]->ID.value_or("") + "&amount=10");
+  EXPECT_EQ(Last().Query.value_or(""), "detail_id=" + vm->CardOrder()->DetailsList[1]->ID.value_or("") + "&amount=10.00");
 
   // The zero line goes when the server drops what is extraneous.
   vm->SetCardOrder(CO::RemoveExtraneousGiftCardDetails());

@@ -33,11 +33,12 @@ void CardOrderViewModel::ResetForTests() {
 }
 
 void CardOrderViewModel::SetCardOrder(CardOrderPtr cardOrder) {
-  cardOrder_ = std::move(cardOrder);
-  // A selection of another card order's line means nothing here.
-  if (selected_ && (!cardOrder_ || std::find(cardOrder_->DetailsList.begin(), cardOrder_->DetailsList.end(),
-                                             selected_) == cardOrder_->DetailsList.end()))
-    SetSelectedDetail(nullptr);
+  if (cardOrder) {
+    Take(std::move(cardOrder));
+    return;
+  }
+  cardOrder_ = nullptr;
+  SetSelectedDetail(nullptr);
   Q_EMIT CardOrderChanged();
 }
 
@@ -49,7 +50,8 @@ void CardOrderViewModel::SetSelectedDetail(DetailPtr detail) {
 
 bool CardOrderViewModel::Take(CardOrderPtr reply) {
   if (!reply) return false;
-  // The reply's lines are new objects: the selection follows its line by id.
+  // The reply's lines are new objects: the selection follows its line by id (a line of
+  // another card order has another id).
   const OptString selectedID = selected_ ? selected_->ID : std::nullopt;
   cardOrder_ = std::move(reply);
   DetailPtr same;

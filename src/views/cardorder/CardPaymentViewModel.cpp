@@ -182,7 +182,8 @@ std::shared_ptr<CreditTransactionNew> CardPaymentViewModel::RecordKeptSale(const
     const auto held = CO::GetCardOrder();
     // Unreadable, or another card order: nothing is posted.
     if (!held || held->ID.value_or("") != cardOrderID) return nullptr;
-    if (entry.IsAmong(held->PaymentList)) {
+    const std::vector<std::shared_ptr<PaymentDetail>> payments(held->PaymentList.begin(), held->PaymentList.end());
+    if (entry.IsAmong(payments)) {
       Journal([&](const CardSaleJournal& j) { j.Drop(KeyOf(cardOrderID)); });
       FinalizePayment(held);
       RenewTimestamp();
@@ -198,7 +199,7 @@ std::shared_ptr<CreditTransactionNew> CardPaymentViewModel::RecordKeptSale(const
 }
 
 QCoro::Task<std::shared_ptr<CreditTransactionNew>> CardPaymentViewModel::MakeCCPaymentAsync() {
-  if (cardSaleRunning_ || !currentInvoice_) co_return nullptr;
+  if (cardSaleRunning_ || !currentInvoice_) co_return std::shared_ptr<CreditTransactionNew>();
   cardSaleRunning_ = true;
   struct Running {
     bool& flag;
@@ -214,9 +215,9 @@ QCoro::Task<std::shared_ptr<CreditTransactionNew>> CardPaymentViewModel::MakeCCP
     co_return recorded;
   }
   Decimal amount = InputAmount();
-  if (!(amount > Decimal())) co_return nullptr;
+  if (!(amount > Decimal())) co_return std::shared_ptr<CreditTransactionNew>();
   amount = std::min(amount, Balance(currentInvoice_));
-  if (!(amount > Decimal())) co_return nullptr;
+  if (!(amount > Decimal())) co_return std::shared_ptr<CreditTransactionNew>();
   const TerminalCall call = Configured();
   if (call.Type == CreditTerminalType::None) {
     auto record = std::make_shared<CreditTransactionNew>(amount, amount, Decimal(), std::string("Offline Payment"));
@@ -224,7 +225,7 @@ QCoro::Task<std::shared_ptr<CreditTransactionNew>> CardPaymentViewModel::MakeCCP
   }
   if (!IsCCTerminalEnabled()) {
     StateManager::InfoToastEvent(T("SetupIncomplete"));
-    co_return nullptr;
+    co_return std::shared_ptr<CreditTransactionNew>();
   }
   // A reference kept from a sale whose answer was lost: the terminal is asked first.
   if (kept && !kept->Reference.value_or("").empty()) {
@@ -241,7 +242,7 @@ QCoro::Task<std::shared_ptr<CreditTransactionNew>> CardPaymentViewModel::MakeCCP
     co_await Overlay(false);
     if (found.Result == CommunicationPayment::LookUp::Status::Failed) {
       StateManager::ErrorToastEvent(T("CardTerminalError"));
-      co_return nullptr;
+      co_return std::shared_ptr<CreditTransactionNew>();
     }
     if (Approved(found.Record)) {
       auto record = std::make_shared<CreditTransactionNew>(*found.Record, Decimal());
@@ -254,7 +255,7 @@ QCoro::Task<std::shared_ptr<CreditTransactionNew>> CardPaymentViewModel::MakeCCP
   // Kept before the terminal is asked; without it the card is not charged.
   if (!Journal([&](const CardSaleJournal& j) { j.KeepReference(KeyOf(id), reference, Decimal(), id); })) {
     StateManager::ErrorToastEvent(T("CardSaleNotKept"));
-    co_return nullptr;
+    co_return std::shared_ptr<CreditTransactionNew>();
   }
   co_await Overlay(true);
   std::function<SaleAnswer()> work = [=] {
@@ -297,7 +298,7 @@ QCoro::Task<std::shared_ptr<CreditTransactionNew>> CardPaymentViewModel::MakeCCP
     // Answered without a sale: nothing to look up later. Unanswered: the reference stays.
     if (answer.Auth || response) Journal([&](const CardSaleJournal& j) { j.Drop(KeyOf(id)); });
     StateManager::InfoToastEvent(T("CreditCardTerminalNotFound"));
-    co_return nullptr;
+    co_return std::shared_ptr<CreditTransactionNew>();
   }
   auto record = std::make_shared<CreditTransactionNew>(*response, Decimal());
   if (record->POSReferenceNumber.value_or("").empty()) record->POSReferenceNumber = reference;
@@ -309,7 +310,7 @@ QCoro::Task<std::shared_ptr<CreditTransactionNew>> CardPaymentViewModel::MakeCCP
     Report("An approved card-order sale was not recorded by the order server and is kept: " + id);
     const std::vector<std::string> args{DecimalUtil::ToMoney(record->TotalAmount)};
     StateManager::ErrorToastEvent(StringUtil::Format(T("CardOrderSaleKept"), args));
-    co_return nullptr;
+    co_return std::shared_ptr<CreditTransactionNew>();
   }
   const std::vector<std::string> args{DecimalUtil::ToMoney(response->TotalAmount)};
   StateManager::SuccessToastEvent(StringUtil::Format("{0} Paid", args));
