@@ -16,6 +16,7 @@ namespace {
 class CardOrderRoad : public Road {
  protected:
   void OpenCardOrders() {
+    Tap(QStringLiteral("moreButton"));
     Tap(QStringLiteral("giftCardEntry"));
     EnterPasscodeIfAsked(QStringLiteral("giftCardOrderTile"));
     ASSERT_TRUE(WaitForState(POS_STATE::GIFTORDER));
