@@ -40,8 +40,8 @@ Rectangle {
             model: page.vm.Certificates
             Tile {
                 objectName: "certificateTile_" + modelData.id
-                width: 200
-                height: 128
+                width: 240
+                height: 136
                 glyph: "\uE8A1"
                 text: modelData.name + "\n" + modelData.price
                 onClicked: ctrl.certificateClick(modelData.id)

@@ -94,7 +94,7 @@ Rectangle {
         anchors.left: orderPanel.right
         anchors.top: parent.top
         anchors.margins: 2 * Theme.grid
-        width: 3 * Theme.touchMain + 2 * Theme.grid
+        width: keypad.implicitWidth
         spacing: Theme.grid
         Text {
             text: Tr.text("BalanceDueText", Tr.revision)
@@ -129,23 +129,10 @@ Rectangle {
             }
         }
         KeypadUserControl {
+            id: keypad
             objectName: "giftPaymentKeypad"
             onNumberClicked: function(text) { ctrl.keyPadPress(text) }
             onDeleteClicked: ctrl.keyPadPressDelete()
-        }
-        Flow {
-            width: parent.width
-            spacing: Theme.grid
-            Repeater {
-                model: page.vm.QuickPayList
-                VelkButton {
-                    objectName: "giftQuickPayButton_" + index
-                    kind: "plain"
-                    main: true
-                    text: modelData
-                    onClicked: ctrl.quickPayClick(index)
-                }
-            }
         }
     }
 
@@ -170,6 +157,22 @@ Rectangle {
             glyph: "\uE8C7"
             text: Tr.text("CreditCard", Tr.revision)
             onClicked: ctrl.creditClick()
+        }
+        Flow {
+            objectName: "giftQuickPayList"
+            width: parent.width
+            spacing: Theme.grid
+            Repeater {
+                model: page.vm.QuickPayList
+                VelkButton {
+                    objectName: "giftQuickPayButton_" + index
+                    width: (parent.width - 2 * Theme.grid) / 3
+                    kind: "plain"
+                    main: true
+                    text: modelData
+                    onClicked: ctrl.quickPayClick(index)
+                }
+            }
         }
         VelkButton {
             objectName: "giftPaymentFinishButton"
