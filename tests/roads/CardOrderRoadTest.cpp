@@ -47,6 +47,25 @@ TEST_F(CardOrderRoad, AGiftCardInCashThenTwoCertificatesByCardAreSoldAndClosed) 
                       "the total of 25.00"));
   Screenshot(QStringLiteral("cardorder-giftcard"));
 
+  // A known card added without an amount: its balance shows, its history opens from the line,
+  // and paying drops the line that loads nothing.
+  Tap(QStringLiteral("giftCardAddButton"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("inputDialog")));
+  TapKeys(QStringLiteral("6000111122223333"));
+  Tap(QStringLiteral("confirmBtn"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("amountPercentDialog")));
+  Tap(QStringLiteral("closeBtn"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("giftCardLine_1")));
+  EXPECT_TRUE(Shows(QStringLiteral("****3333")));
+  Tap(QStringLiteral("giftCardHistoryButton_1"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("giftCardHistoryDialog")));
+  ASSERT_TRUE(WaitFor([&] { return TextOf(QStringLiteral("giftCardHistoryBalanceText")) == QStringLiteral("$50.00"); },
+                      "the card's balance"));
+  EXPECT_EQ(TextOf(QStringLiteral("giftCardIssueDateText")), QStringLiteral("2024/01/05 12:00 PM"));
+  Screenshot(QStringLiteral("cardorder-card-history"));
+  Tap(QStringLiteral("closeBtn"));
+  ASSERT_TRUE(WaitFor([&] { return Find(QStringLiteral("giftCardHistoryDialog")) == nullptr; }, "the history closed"));
+
   Tap(QStringLiteral("giftCardPayButton"));
   ASSERT_TRUE(WaitForState(POS_STATE::GIFTPAYMENT));
   ASSERT_TRUE(WaitFor([&] { return TextOf(QStringLiteral("giftPaymentBalanceText")) == QStringLiteral("$25.00"); },
