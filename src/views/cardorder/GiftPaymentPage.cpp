@@ -12,6 +12,7 @@
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
 #include "shell/core/StateManager.h"
+#include "views/cardorder/CardOrderViewModel.h"
 
 namespace velk {
 namespace {
@@ -39,11 +40,9 @@ QVariantList GiftPaymentPage::lines() const {
   for (const auto& d : cardOrder->DetailsList) {
     if (!d) continue;
     QVariantMap row;
-    const std::string shown = !d->DisplayedCardNumber.value_or("").empty() ? *d->DisplayedCardNumber
-                              : !d->CardNumber.value_or("").empty()       ? d->Last4()
-                                                                            : std::string();
     row["quantity"] = d->Quantity;
-    row["name"] = QString::fromStdString(shown);
+    // As the editing pages name it: the displayed number, the masked number or the certificate.
+    row["name"] = QString::fromStdString(CardOrderViewModel::GetInstance()->DisplayedName(*d));
     row["total"] = Money(d->TotalAmount);
     rows.push_back(row);
   }
