@@ -99,6 +99,8 @@ TEST_F(CardOrderRoad, AGiftCardInCashThenTwoCertificatesByCardAreSoldAndClosed) 
   Screenshot(QStringLiteral("cardorder-certificate"));
   Tap(QStringLiteral("certificatePayButton"));
   ASSERT_TRUE(WaitForState(POS_STATE::GIFTPAYMENT));
+  ASSERT_TRUE(WaitFor([&] { return FindAllText(QStringLiteral("1 × $25 Dinner Certificate")).size() == 2; },
+                      "both certificate lines by name"));
   // The card button takes presses once its cooldown after the page opened has passed.
   const auto opened = std::chrono::steady_clock::now();
   WaitFor([&] { return std::chrono::steady_clock::now() - opened > std::chrono::milliseconds(2100); },
