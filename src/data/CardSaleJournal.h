@@ -42,6 +42,9 @@ constexpr const char* Sale = "sale";
 constexpr const char* Void = "void";
 constexpr const char* Refund = "refund";
 constexpr const char* Return = "return";
+// The key prefix of a card order's card sale (KeyOf(CardOrder, id) is "cardorder:<id>"); the
+// card-order payment page settles it, the sweep leaves it alone.
+constexpr const char* CardOrder = "cardorder";
 }  // namespace CardWorkKind
 
 struct CardSaleEntry {

@@ -157,6 +157,20 @@ std::shared_ptr<CustomerRewardTransactionHistory> CommunicationCloud::GetLoyalty
   });
 }
 
+std::shared_ptr<CustomerRewardTransactionHistory> CommunicationCloud::ReadLatestMemberHistory(const Text& customerID,
+                                                                                             uint32_t limit) {
+  using History = CustomerRewardTransactionHistory;
+  return Guarded("ReadLatestMemberHistory", std::shared_ptr<History>(), [&]() -> std::shared_ptr<History> {
+    if (!customerID || customerID->empty()) return nullptr;
+    const QueryParams params{QueryParam("customer_id", customerID),
+                             QueryParam("sortBy", LoyaltySortName(LoyaltySort::CreationDate)),
+                             QueryParam("ascending", false), QueryParam("page", 1), QueryParam("limit", int64_t(limit))};
+    const std::string reply = GET("reward-transaction", params);
+    if (reply.empty()) return nullptr;
+    return ReadRecord<History>(reply);
+  });
+}
+
 bool CommunicationCloud::NewLoyaltyMemberHistory(const std::vector<std::shared_ptr<CustomerRewardTransaction>>& trans) {
   return Guarded("NewLoyaltyMemberHistory", false, [&] {
     if (trans.empty()) return true;

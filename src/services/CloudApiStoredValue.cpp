@@ -154,6 +154,20 @@ std::vector<std::shared_ptr<HouseAccountHistory>> CommunicationCloud::GetHouseAc
   });
 }
 
+std::optional<std::vector<std::shared_ptr<HouseAccountHistory>>> CommunicationCloud::ReadHouseAccountHistorySince(
+    const Text& customerID, const DateTime& start) {
+  using List = std::vector<std::shared_ptr<HouseAccountHistory>>;
+  return Guarded("ReadHouseAccountHistorySince", std::optional<List>{}, [&]() -> std::optional<List> {
+    const std::string reply =
+        GET("house-account/pos/transactions", {QueryParam("SearchTerm", customerID),
+                                               QueryParam("SDate", FormatQueryDateTime(start)),
+                                               QueryParam("EDate", OptString())});
+    // A refused read answers no list at all.
+    if (reply.empty() || reply == "null") return std::nullopt;
+    return ReadList<HouseAccountHistory>(reply);
+  });
+}
+
 bool CommunicationCloud::NewHouseAccountHistory(const std::vector<std::shared_ptr<HouseAccountTransactionDTO>>& trans) {
   return Guarded("NewHouseAccountHistory", false, [&] {
     if (trans.empty()) return true;

@@ -192,6 +192,10 @@ class CommunicationCloud {
       const Text& id, LoyaltySort sortBy, bool ascending, int32_t page, uint32_t limit,
       const std::optional<DateTime>& date);
   static bool NewLoyaltyMemberHistory(const std::vector<std::shared_ptr<CustomerRewardTransaction>>& trans);
+  // The member's latest `limit` transactions, newest first; none when the cloud cannot be read
+  // (unlike GetLoyaltyMemberHistory, which answers an empty page then).
+  static std::shared_ptr<CustomerRewardTransactionHistory> ReadLatestMemberHistory(const Text& customerID,
+                                                                                   uint32_t limit);
 
   // ---------------------------------------------------------------------------
   // Gift cards, certificates, vouchers, house accounts, images, floor sections.
@@ -208,6 +212,9 @@ class CommunicationCloud {
   // Without a start, six months before now; without an end, "EDate" goes without a value.
   static std::vector<std::shared_ptr<HouseAccountHistory>> GetHouseAccountHistory(
       const Text& customerID, const std::optional<DateTime>& startDate, const std::optional<DateTime>& endDate);
+  // The account's transactions since `start`; none when the cloud cannot be read.
+  static std::optional<std::vector<std::shared_ptr<HouseAccountHistory>>> ReadHouseAccountHistorySince(
+      const Text& customerID, const DateTime& start);
   static bool NewHouseAccountHistory(const std::vector<std::shared_ptr<HouseAccountTransactionDTO>>& trans);
   static std::vector<std::shared_ptr<Images2>> GetPOSImages();
   // Downloads an image into the image folder (a temporary file renamed over the target). An

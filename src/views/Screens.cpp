@@ -1,6 +1,7 @@
 #include "views/Screens.h"
 
 #include "shell/core/OrderTreeHooks.h"
+#include "views/cardorder/CardOrderForkPage.h"
 #include "views/cardorder/CardOrderOverview.h"
 #include "views/cardorder/GiftCardHistory.h"
 #include "views/cardorder/HouseAccountView.h"
@@ -43,6 +44,7 @@ void RegisterScreens() {
   RegisterSettingsPages();
   RegisterOrdersOverviewPages();
   RegisterReportPages();
+  RegisterCardOrderPages();
 }
 
 }  // namespace velk

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "data/BranchData.h"
+#include "data/CardOrderCloser.h"
 #include "data/CardSaleJournal.h"
 #include "model/Globals.h"
 #include "services/CommunicationOrder.h"
@@ -21,6 +22,7 @@ void OrderServerFixture::SetUp() {
   OrderManager::ConnectOrderClient();
   // Order ids repeat from one stand-in to the next: no card sale kept by an earlier test.
   std::filesystem::remove(CardSaleJournal::Local().File());
+  std::filesystem::remove(CardOrderCloser::Local().File());
   Globals::SetUniqueID(PosID);
   server_ = std::make_unique<standins::OrderServer>(BranchText());
   ASSERT_TRUE(server_->Start());

@@ -496,12 +496,31 @@ Reply CloudServer::Rewards(const RecordedRequest& r, const std::vector<std::stri
     if (!body || !body->is_array()) return BadRequest("the transactions are not a JSON array");
     for (const auto& t : *body)
       if (!t.is_object() || !member(TextOf(t, "CustomerID"))) return Envelope(r, nullptr, 7, "Not a loyalty member.");
+    // Prepaid credit is booked by activity: spent credit (CREDITPAY) is taken off, and refused
+    // where it would leave the member below 0; reloaded credit (CREDITRELOAD) is added; other
+    // activities move it by the signed amount. Checked on copies first, so a refusal books nothing.
+    std::map<std::string, std::pair<int, Cents>> after;
     for (const auto& t : *body) {
-      Json& membership = (*member(TextOf(t, "CustomerID")))["CustomerMembership"];
-      membership["Points"] = membership.value("Points", 0) + t.value("Points", 0);
-      membership["PrepaidAmt"] = MoneyJson(Money(membership, "PrepaidAmt") + Money(t, "PrepaidAmt"));
-      history.push_back(t);
+      const std::string id = TextOf(t, "CustomerID");
+      const Json& membership = (*member(id))["CustomerMembership"];
+      auto it = after.try_emplace(id, membership.value("Points", 0), Money(membership, "PrepaidAmt")).first;
+      const Cents amount = Money(t, "PrepaidAmt");
+      const int activity = t.value("ActivityTypeID", 0);
+      it->second.first += t.value("Points", 0);
+      if (activity == 3)
+        it->second.second -= amount < 0 ? -amount : amount;
+      else if (activity == 4)
+        it->second.second += amount < 0 ? -amount : amount;
+      else
+        it->second.second += amount;
+      if (it->second.second < 0) return Envelope(r, nullptr, 4, "Insufficient prepaid credit.");
     }
+    for (const auto& [id, figures] : after) {
+      Json& membership = (*member(id))["CustomerMembership"];
+      membership["Points"] = figures.first;
+      membership["PrepaidAmt"] = MoneyJson(figures.second);
+    }
+    for (const auto& t : *body) history.push_back(t);
     return Envelope(r, nullptr);
   }
   return NotFound();
@@ -556,8 +575,8 @@ Reply CloudServer::GiftCards(const RecordedRequest& r, const std::vector<std::st
       if (!card) return Envelope(r, nullptr, 3, "Gift card not found.");
       balance = Money(*card, "Balance");
       if (purchase && type == 2) balance += amount;
+      else if (adjust && (type == 2 || type == 5)) balance += amount;
       else if (adjust && type == 3) balance -= amount;
-      else if (adjust && type == 5) balance += amount;
       else if (adjust && type == 6) balance = Money(t, "Balance");
       else return Envelope(r, nullptr, 5, "The transaction type is not allowed here.");
       if (balance < 0) return Envelope(r, nullptr, 4, "Insufficient balance.");

@@ -643,6 +643,25 @@ void OrderServer::LockFor(const std::string& posID, const std::string& orderID) 
   book_.Lock(posID, orderID);
 }
 
+std::optional<std::string> OrderServer::CardOrderText(const std::string& cardOrderID) const {
+  std::lock_guard lock(mutex_);
+  const auto it = office_.CardOrders.find(cardOrderID);
+  if (it == office_.CardOrders.end()) return std::nullopt;
+  return detail::CardOrderText(it->second);
+}
+
+std::optional<std::string> OrderServer::CardOrderHolder(const std::string& cardOrderID) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [pos, id] : office_.CardLocks)
+    if (id == cardOrderID) return pos;
+  return std::nullopt;
+}
+
+void OrderServer::HoldCardOrder(const std::string& posID, const std::string& cardOrderID) {
+  std::lock_guard lock(mutex_);
+  office_.CardLocks[posID] = cardOrderID;
+}
+
 const std::string& OrderServer::BranchText() const { return book_.Catalog().Text(); }
 
 void OrderServer::SetQROrder(const std::string& tableName, bool waiting) {

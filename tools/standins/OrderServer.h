@@ -63,6 +63,11 @@ class OrderServer : public StandinServer {
   // What a stored-value tender ("gift card", "house account", "membership") of that card number
   // or customer id may draw from now on.
   void SetStoredValue(const std::string& paymentType, const std::string& id, Cents balance);
+  // Card orders: one as the server answers it (none for an unknown id), the terminal that holds
+  // it (none when released), and a hold taken for terminal `posID` as its lock would.
+  std::optional<std::string> CardOrderText(const std::string& cardOrderID) const;
+  std::optional<std::string> CardOrderHolder(const std::string& cardOrderID) const;
+  void HoldCardOrder(const std::string& posID, const std::string& cardOrderID);
   const std::string& BranchText() const;
   // Staff shifts: the shifts (a JSON array of {ID, Start, End, Title, StaffTypeID}) a member is
   // offered from now on instead of the branch's slots dated today, and an open attendance of a

@@ -753,8 +753,14 @@ Json CardOrderJson(const CardOrderRecord& k) {
                        {"CreditLimit", MoneyJson(d.CreditLimit)}});
   }
   Json payments = Json::array();
+  // The fields and words of an order's payments.
   for (const auto& p : k.Payments)
-    payments.push_back({{"PaymentTime", p.Time}, {"PaymentType", p.Type}, {"PaidAmount", MoneyJson(p.Paid)}});
+    payments.push_back({{"PaymentTime", p.Time}, {"PaymentType", p.Type}, {"PaymentTypeNote", TextOr(p.Note)},
+                        {"PaymentName", p.Note ? *p.Note : p.Type}, {"OrderAmount", MoneyJson(k.Total())},
+                        {"PaidAmount", MoneyJson(p.Paid)}, {"TipsAmount", MoneyJson(p.Tips)},
+                        {"IsDeposit", false}, {"CertificateID", 0}, {"GiftCardNumber", TextOr(p.GiftCardNumber)},
+                        {"CustomerID", TextOr(p.CustomerID)}, {"CardNumber", TextOr(p.CardNumber)},
+                        {"POSReferenceNumber", TextOr(p.Reference)}, {"EBTType", nullptr}});
   const Cents total = k.Total(), paid = k.Paid();
   return {{"ID", k.ID},
           {"CustomerID", TextOr(k.CustomerID)},
@@ -805,16 +811,22 @@ Reply CardOrderReply(const CardOrderRecord& k) { return JsonReply(CardOrderJson(
 
 Reply AddCardDetail(Call& c, CardDetail d) {
   CardOrderRecord& k = OpenCardOrder(c);
-  if (d.Amount <= 0 && !d.CertificateID) throw Refusal(400, "The reload amount must be greater than 0.");
+  // A gift card may be added before its amount is set; the extraneous-line request drops it.
+  const bool giftCard = k.Type && SameWord(*k.Type, "gift card");
+  if (d.Amount < 0 || (d.Amount == 0 && !d.CertificateID && !giftCard))
+    throw Refusal(400, "The reload amount must be greater than 0.");
   d.ID = c.Book.NewID();
   k.Details.push_back(std::move(d));
   return CardOrderReply(k);
 }
 
-Reply CardTenderOn(Call& c, const std::string& type, Cents amount) {
+Reply CardTenderOn(Call& c, const std::string& type, Cents amount, Payment record = {}) {
   CardOrderRecord& k = OpenCardOrder(c);
   if (amount <= 0) throw Refusal(400, "The amount must be greater than 0.");
-  k.Payments.push_back({type, amount, 0, false, c.Book.Now()});
+  record.Type = type;
+  record.Paid = amount;
+  record.Time = c.Book.Now();
+  k.Payments.push_back(std::move(record));
   if (k.Paid() >= k.Total() && k.Total() > 0) k.Status = "paid";
   return CardOrderReply(k);
 }
@@ -891,14 +903,20 @@ void AddCardOrderRoutes(const std::function<void(const char*, const char*, Handl
   add("POST", "api/CardOrder/detail/certificate", [](Call& c) {
     CardDetail d;
     d.CertificateID = c.Int("certificate_id");
-    d.Amount = 1000;
+    const auto price = c.Office.CertificatePrices.find(*d.CertificateID);
+    if (price == c.Office.CertificatePrices.end())
+      throw Refusal(404, "No certificate " + std::to_string(*d.CertificateID) + ".");
+    d.Amount = price->second;
     return AddCardDetail(c, d);
   });
   add("POST", "api/CardOrder/detail/quantity", [](Call& c) {
     CardOrderRecord& k = OpenCardOrder(c);
     const int quantity = c.Int("quantity");
-    if (quantity < 1) throw Refusal(400, "The quantity must be at least 1.");
-    CardDetailByID(k, c.Required("detail_id").value_or("")).Quantity = quantity;
+    if (quantity < 0) throw Refusal(400, "The quantity must not be negative.");
+    const std::string id = c.Required("detail_id").value_or("");
+    CardDetailByID(k, id).Quantity = quantity;
+    // Quantity 0 removes the line.
+    std::erase_if(k.Details, [&](const CardDetail& d) { return d.ID == id && d.Quantity == 0; });
     return CardOrderReply(k);
   });
   add("POST", "api/CardOrder/detail/reload_amount", [](Call& c) {
@@ -940,21 +958,27 @@ void AddCardOrderRoutes(const std::function<void(const char*, const char*, Handl
     const char* path;
     const char* type;
     const char* amount;
-    const char* needs;  // another parameter the tender must carry, or null
+    const char* needs;           // another parameter the tender must carry, or null
+    OptText Payment::*field;     // where the payment keeps it, or null
   };
   static const QueryTender tenders[] = {
-      {"api/CardOrder/payment/cash", "cash", "paid_amount", nullptr},
-      {"api/CardOrder/payment/citcon", "citcon", "paid_amount", nullptr},
-      {"api/CardOrder/payment/membership", "membership", "paid_amount", "customer_id"},
-      {"api/CardOrder/payment/third-party-account", "third party", "paid_amount", "account_name"},
-      {"api/CardOrder/payment/coupon_type", "coupon", "value", "coupon_type"},
-      {"api/CardOrder/payment/gift-card", "gift card", "paid_amount", "gift_card"},
-      {"api/CardOrder/payment/house-comp", "house comp", "paid_amount", "comp_reason"},
+      {"api/CardOrder/payment/cash", "cash", "paid_amount", nullptr, nullptr},
+      {"api/CardOrder/payment/citcon", "citcon", "paid_amount", nullptr, nullptr},
+      {"api/CardOrder/payment/membership", "membership", "paid_amount", "customer_id", &Payment::CustomerID},
+      {"api/CardOrder/payment/third-party-account", "third party account", "paid_amount", "account_name",
+       &Payment::Note},
+      {"api/CardOrder/payment/coupon_type", "coupon", "value", "coupon_type", &Payment::Note},
+      {"api/CardOrder/payment/gift-card", "gift card", "paid_amount", "gift_card", &Payment::GiftCardNumber},
+      {"api/CardOrder/payment/house-comp", "house comp", "paid_amount", "comp_reason", &Payment::Note},
   };
   for (const auto& t : tenders) {
     add("POST", t.path, [t](Call& c) {
-      if (t.needs) c.Required(t.needs);
-      return CardTenderOn(c, t.type, c.Money(t.amount));
+      Payment record;
+      if (t.needs) {
+        const OptText named = c.Required(t.needs);
+        if (t.field) record.*t.field = named;
+      }
+      return CardTenderOn(c, t.type, c.Money(t.amount), std::move(record));
     });
   }
   add("POST", "api/CardOrder/payment/credit-card", [](Call& c) {
@@ -963,11 +987,22 @@ void AddCardOrderRoutes(const std::function<void(const char*, const char*, Handl
     if (!t.is_object() || !t.contains("TotalAmount")) throw Refusal(400, "The transaction lacks \"TotalAmount\".");
     const auto total = CentsOf(t["TotalAmount"]);
     if (!total) throw Refusal(400, "\"TotalAmount\" is not an amount.");
-    CardOrderRecord& k = OpenCardOrder(c);
-    t["OrderID"] = k.ID;
+    // A terminal's answer without an approval code is a declined sale: nothing was paid.
+    if (const auto code = t.find("AuthCode"); code != t.end() && code->is_string() && code->get<std::string>().empty())
+      throw Refusal(400, "The card transaction was not approved.");
+    const auto text = [&](const char* key) {
+      const auto it = t.find(key);
+      return it != t.end() && it->is_string() ? OptText(it->get<std::string>()) : OptText();
+    };
+    // As on an order: a "credit" payment naming the terminal's reference and the masked card.
+    Payment card;
+    card.Reference = text("POSReferenceNumber");
+    card.CardNumber = text("CardNum");
+    Reply reply = CardTenderOn(c, "credit", *total, std::move(card));
+    t["OrderID"] = HeldCardOrder(c).ID;
     if (!t.contains("IsBatchClosed")) t["IsBatchClosed"] = false;
     c.Office.Transactions.push_back(t);
-    return CardTenderOn(c, "credit card", *total);
+    return reply;
   });
 }
 
@@ -1493,6 +1528,8 @@ void AddBoardAndDataRoutes(const std::function<void(const char*, const char*, Ha
 }
 
 }  // namespace
+
+std::string CardOrderText(const CardOrderRecord& k) { return CardOrderJson(k).dump(); }
 
 void AddBackOfficeRoutes(std::vector<Route>& routes) {
   const auto add = [&](const char* method, const char* pattern, Handler h, bool needsTerminal = true) {

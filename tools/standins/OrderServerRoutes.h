@@ -77,6 +77,8 @@ struct BackOffice {
   }();
   // Face values of the cloud's certificates, by id.
   std::map<int, Cents> CertificateAmounts{{1, 2500}, {2, 5000}};
+  // Their selling prices, by id (the prices a card order sells them at).
+  std::map<int, Cents> CertificatePrices{{1, 2000}, {2, 4500}};
   // What the stored-value tenders may draw, by payment type and card number or customer id (the
   // cloud stand-in's demo gift card, house account and member); a tender of one not listed is
   // taken whole. A payment draws the balance down; an exhausted one is refused.
@@ -267,5 +269,7 @@ inline Reply SimpleList(Call& c, const std::function<bool(const Order&)>& keep) 
 
 // The routes of the tenders, parties, split checks, card orders and the back office.
 void AddBackOfficeRoutes(std::vector<Route>& routes);
+// A card order as the server answers it.
+std::string CardOrderText(const CardOrderRecord& k);
 
 }  // namespace velk::standins::detail

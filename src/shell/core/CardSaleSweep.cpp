@@ -68,6 +68,8 @@ void CardSaleSweep::Run() {
   bool changed = false;
   for (const CardSaleEntry& entry : journal.Entries()) {
     try {
+      // A card order is not an order: its payment page settles its sale.
+      if (entry.Key().starts_with(CardSaleJournal::KeyOf(CardWorkKind::CardOrder, std::string()))) continue;
       const OrderState order = StateOf(entry.OrderOf());
       if (!order.Known) continue;
       const bool sale = entry.KindName() == CardWorkKind::Sale;

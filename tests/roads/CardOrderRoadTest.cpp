@@ -1,0 +1,119 @@
+// Selling stored value from the home page by taps: a new gift card loaded with 25.00 and paid in
+// cash, then two certificates paid by card at the terminal; each card order is closed (its cloud
+// writes booked, released) and the terminal is back home.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+
+#include "RoadHarness.h"
+#include "model/core/Decimal.h"
+
+namespace velk::roads {
+namespace {
+
+class CardOrderRoad : public Road {
+ protected:
+  void OpenCardOrders() {
+    Tap(QStringLiteral("moreButton"));
+    Tap(QStringLiteral("giftCardEntry"));
+    EnterPasscodeIfAsked(QStringLiteral("giftCardOrderTile"));
+    ASSERT_TRUE(WaitForState(POS_STATE::GIFTORDER));
+  }
+  int Releases() {
+    int n = 0;
+    for (const auto& r : Orders().Requests()) n += r.Method == "POST" && r.Path == "/api/CardOrder/unlock";
+    return n;
+  }
+};
+
+TEST_F(CardOrderRoad, AGiftCardInCashThenTwoCertificatesByCardAreSoldAndClosed) {
+  OpenCardOrders();
+  Screenshot(QStringLiteral("cardorder-fork"));
+
+  // A card the cloud does not know: its amount to load is asked, 25.00.
+  Tap(QStringLiteral("giftCardOrderTile"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("inputDialogA")));
+  TapKeys(QStringLiteral("70001234"));
+  Tap(QStringLiteral("confirmBtn"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("amountPercentDialog")));
+  TapKeys(QStringLiteral("2500"));
+  Tap(QStringLiteral("doneBtn"));
+  ASSERT_TRUE(WaitForState(POS_STATE::GIFTCARD));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("giftCardLine_0")));
+  EXPECT_TRUE(Shows(QStringLiteral("****1234")));
+  ASSERT_TRUE(WaitFor([&] { return TextOf(QStringLiteral("giftCardTotalText")) == QStringLiteral("$25.00"); },
+                      "the total of 25.00"));
+  Screenshot(QStringLiteral("cardorder-giftcard"));
+
+  // A known card added without an amount: its balance shows, its history opens from the line,
+  // and paying drops the line that loads nothing.
+  Tap(QStringLiteral("giftCardAddButton"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("inputDialog")));
+  TapKeys(QStringLiteral("6000111122223333"));
+  Tap(QStringLiteral("confirmBtn"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("amountPercentDialog")));
+  Tap(QStringLiteral("closeBtn"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("giftCardLine_1")));
+  EXPECT_TRUE(Shows(QStringLiteral("****3333")));
+  Tap(QStringLiteral("giftCardHistoryButton_1"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("giftCardHistoryDialog")));
+  ASSERT_TRUE(WaitFor([&] { return TextOf(QStringLiteral("giftCardHistoryBalanceText")) == QStringLiteral("$50.00"); },
+                      "the card's balance"));
+  EXPECT_EQ(TextOf(QStringLiteral("giftCardIssueDateText")), QStringLiteral("2024/01/05 12:00 PM"));
+  Screenshot(QStringLiteral("cardorder-card-history"));
+  Tap(QStringLiteral("closeBtn"));
+  ASSERT_TRUE(WaitFor([&] { return Find(QStringLiteral("giftCardHistoryDialog")) == nullptr; }, "the history closed"));
+
+  Tap(QStringLiteral("giftCardPayButton"));
+  ASSERT_TRUE(WaitForState(POS_STATE::GIFTPAYMENT));
+  ASSERT_TRUE(WaitFor([&] { return TextOf(QStringLiteral("giftPaymentBalanceText")) == QStringLiteral("$25.00"); },
+                      "the balance of 25.00"));
+  Screenshot(QStringLiteral("cardorder-payment"));
+  Tap(QStringLiteral("giftCashTenderButton"));
+  EnterPasscodeIfAsked(QStringLiteral("invoiceDoneBtn"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("invoiceDoneBtn"), 15s));
+  Tap(QStringLiteral("invoiceDoneBtn"));
+  ASSERT_TRUE(WaitForState(POS_STATE::HOME));
+
+  // The cloud holds the new card with its 25.00; no card order is held any more.
+  const auto cards = nlohmann::json::parse(Cloud().Collection("giftCards"));
+  bool sold = false;
+  for (const auto& c : cards)
+    sold = sold || (c.value("CardNumber", "") == "70001234" && Decimal::Parse(c["Balance"].dump()) == Decimal(25));
+  EXPECT_TRUE(sold) << cards.dump();
+  EXPECT_EQ(Releases(), 1);
+
+  // Two certificates, paid by card; the companion's terminal approves.
+  OpenCardOrders();
+  Tap(QStringLiteral("certificateOrderTile"));
+  ASSERT_TRUE(WaitForState(POS_STATE::CERTIFICATE));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("certificateTile_1")));
+  Tap(QStringLiteral("certificateTile_1"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("certificateLine_0")));
+  Tap(QStringLiteral("certificateTile_1"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("certificateLine_1")));
+  ASSERT_TRUE(WaitFor([&] { return TextOf(QStringLiteral("certificateTotalText")) == QStringLiteral("$40.00"); },
+                      "the total of 40.00"));
+  Screenshot(QStringLiteral("cardorder-certificate"));
+  Tap(QStringLiteral("certificatePayButton"));
+  ASSERT_TRUE(WaitForState(POS_STATE::GIFTPAYMENT));
+  ASSERT_TRUE(WaitFor([&] { return FindAllText(QStringLiteral("1 × $25 Dinner Certificate")).size() == 2; },
+                      "both certificate lines by name"));
+  // The card button takes presses once its cooldown after the page opened has passed.
+  const auto opened = std::chrono::steady_clock::now();
+  WaitFor([&] { return std::chrono::steady_clock::now() - opened > std::chrono::milliseconds(2100); },
+          "the card button's cooldown");
+  Tap(QStringLiteral("giftCreditTenderButton"));
+  EnterPasscodeIfAsked(QStringLiteral("invoiceDoneBtn"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("invoiceDoneBtn"), 20s));
+  ASSERT_EQ(Companion().Transactions().size(), 1u);
+  EXPECT_EQ(Companion().Transactions().front().Amount, 4000);
+  Tap(QStringLiteral("invoiceDoneBtn"));
+  ASSERT_TRUE(WaitForState(POS_STATE::HOME));
+  EXPECT_EQ(Releases(), 2);
+}
+
+}  // namespace
+}  // namespace velk::roads
