@@ -117,6 +117,18 @@ Json Page(const Json& items, std::size_t page, std::size_t limit) {
   return out;
 }
 
+// The reward history counts its pages from 0.
+Json PageFromZero(const Json& items, std::size_t page, std::size_t limit) {
+  Json out = Json::array();
+  const std::size_t start = page * limit;
+  for (std::size_t i = start; i < items.size() && i < start + limit; ++i) out.push_back(items[i]);
+  return out;
+}
+
+constexpr int RedeemActivity = 1;
+constexpr int VoidActivity = 5;
+constexpr int VoidAllPoints = -999999;
+
 Cents Money(const Json& record, const char* key) {
   const auto it = record.find(key);
   return it == record.end() ? 0 : CentsOf(*it).value_or(0);
@@ -488,7 +500,7 @@ Reply CloudServer::Rewards(const RecordedRequest& r, const std::vector<std::stri
     });
     Json data;
     data["Count"] = list.size();
-    data["RewardTransactions"] = Page(list, Number(Param(r, "page"), 1), Number(Param(r, "limit"), 20));
+    data["RewardTransactions"] = PageFromZero(list, Number(Param(r, "page"), 0), Number(Param(r, "limit"), 20));
     return Envelope(r, std::move(data));
   }
   if (r.Method == "POST" && s.size() == 2 && s[1] == "multi") {
@@ -498,8 +510,19 @@ Reply CloudServer::Rewards(const RecordedRequest& r, const std::vector<std::stri
       if (!t.is_object() || !member(TextOf(t, "CustomerID"))) return Envelope(r, nullptr, 7, "Not a loyalty member.");
     for (const auto& t : *body) {
       Json& membership = (*member(TextOf(t, "CustomerID")))["CustomerMembership"];
-      membership["Points"] = membership.value("Points", 0) + t.value("Points", 0);
-      membership["PrepaidAmt"] = MoneyJson(Money(membership, "PrepaidAmt") + Money(t, "PrepaidAmt"));
+      const int activity = t.value("ActivityTypeID", 0);
+      const int points = t.value("Points", 0);
+      if (activity == RedeemActivity) {
+        // A redemption spends its points and books the credit it bought.
+        membership["Points"] = membership.value("Points", 0) - points;
+        membership["PrepaidAmt"] = MoneyJson(Money(membership, "PrepaidAmt") + Money(t, "PrepaidAmt"));
+      } else if (activity == VoidActivity && points == VoidAllPoints) {
+        // The marker that voids an order's earned points: the order's own earning is not kept
+        // here, so the balance stays.
+      } else {
+        membership["Points"] = membership.value("Points", 0) + points;
+        membership["PrepaidAmt"] = MoneyJson(Money(membership, "PrepaidAmt") + Money(t, "PrepaidAmt"));
+      }
       history.push_back(t);
     }
     return Envelope(r, nullptr);
