@@ -4,6 +4,7 @@
 #include "views/cardorder/CardOrderOverview.h"
 #include "views/cardorder/GiftCardHistory.h"
 #include "views/cardorder/HouseAccountView.h"
+#include "views/customer/CustomerPage.h"
 #include "views/display/CustomerFacingDisplay.h"
 #include "views/floor/FloorDialogs.h"
 #include "views/floor/FloorPlan.h"
@@ -39,6 +40,7 @@ void RegisterScreens() {
   RegisterHouseAccountPages();
   RegisterGiftCardHistoryPages();
   RegisterSettingsPages();
+  RegisterCustomerPages();
 }
 
 }  // namespace velk
