@@ -90,7 +90,6 @@ Rectangle {
                             text: page.vm.hasMember ? modelData.value : "–"
                             color: Theme.colors.PrimaryTextColor
                             font.pixelSize: Theme.fontLarge
-                            font.features: { "tnum": 1 }
                             Accessible.name: Tr.text(modelData.key, Tr.revision) + " " + text
                         }
                     }
@@ -224,7 +223,6 @@ Rectangle {
                             text: parent.parent.cells[index]
                             color: Theme.colors.PrimaryTextColor
                             font.pixelSize: Theme.fontBody
-                            font.features: { "tnum": 1 }
                             elide: Text.ElideRight
                         }
                     }

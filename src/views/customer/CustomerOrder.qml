@@ -64,7 +64,6 @@ Rectangle {
                             text: modelData.value
                             color: Theme.colors.PrimaryTextColor
                             font.pixelSize: Theme.fontBody
-                            font.features: { "tnum": 1 }
                         }
                     }
                 }
@@ -188,7 +187,6 @@ Rectangle {
                     text: modelData.amount
                     color: Theme.colors.PrimaryTextColor
                     font.pixelSize: Theme.fontBody
-                    font.features: { "tnum": 1 }
                 }
             }
         }
@@ -222,7 +220,6 @@ Rectangle {
                         text: modelData.value
                         color: Theme.colors.PrimaryTextColor
                         font.pixelSize: Theme.fontTitle
-                        font.features: { "tnum": 1 }
                         Accessible.name: Tr.text(modelData.key, Tr.revision) + " " + text
                     }
                 }

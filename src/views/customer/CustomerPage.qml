@@ -344,7 +344,6 @@ Rectangle {
                             text: modelData.value
                             color: Theme.colors.PrimaryTextColor
                             font.pixelSize: Theme.fontTitle
-                            font.features: { "tnum": 1 }
                             Accessible.name: Tr.text(modelData.key, Tr.revision) + " " + text
                         }
                     }
@@ -451,9 +450,11 @@ Rectangle {
             anchors.fill: parent
             anchors.margins: 1
             active: ctrl.mapShown
-            sourceComponent: CustomerMaps {
-                destination: ctrl.mapDestination
-                onBack: ctrl.mapClosed()
+            sourceComponent: Component {
+                CustomerMaps {
+                    destination: ctrl.mapDestination
+                    onBack: ctrl.mapClosed()
+                }
             }
         }
     }

@@ -41,7 +41,6 @@ DialogFrame {
                 text: view.vm ? String(view.vm.points) : ""
                 color: Theme.colors.PrimaryTextColor
                 font.pixelSize: Theme.fontTitle
-                font.features: { "tnum": 1 }
                 Accessible.name: Tr.text("PointBalanceText/Text", Tr.revision) + " " + text
             }
         }
@@ -110,7 +109,6 @@ DialogFrame {
                         text: model.qty
                         color: Theme.colors.PrimaryTextColor
                         font.pixelSize: Theme.fontTitle
-                        font.features: { "tnum": 1 }
                     }
                     VelkButton {
                         objectName: "rewardPlus_" + index
@@ -159,7 +157,6 @@ DialogFrame {
                     text: modelData.value
                     color: Theme.colors.PrimaryTextColor
                     font.pixelSize: Theme.fontTitle
-                    font.features: { "tnum": 1 }
                     Accessible.name: Tr.text(modelData.key, Tr.revision) + " " + text
                 }
             }
