@@ -59,11 +59,12 @@ int CustomerLoyalty::SortMark(const std::string& column) const {
 
 QCoro::Task<> CustomerLoyalty::NavigatedToAsync() {
   const PageLife life(this);
-  const std::string wait = Wait;
-  co_await StateManager::BlockUI(true, wait);
-  co_await vm_->Reset(nullptr);
-  ShowDetails();
+  CustomerLoyaltyViewModel* const vm = vm_;  // lives for the run, unlike the page
   const std::string customerID = StateManager::GetNavigationParam("CustomerID").value_or("");
+  const std::string wait = Wait;
+  ShowDetails();
+  co_await StateManager::BlockUI(true, wait);
+  if (life) co_await vm->Reset(nullptr);
   if (!life) {
     co_await StateManager::BlockUI(false, wait);
     co_return;
@@ -76,7 +77,7 @@ QCoro::Task<> CustomerLoyalty::NavigatedToAsync() {
     co_return;
   }
   const MembershipPtr member = co_await FindMember(customerID);
-  if (life) co_await vm_->Reset(member);
+  if (life) co_await vm->Reset(member);
   co_await StateManager::BlockUI(false, wait);
 }
 
@@ -89,9 +90,10 @@ QCoro::Task<bool> CustomerLoyalty::PromptForMemberAsync() {
   if (answer.Result != DiagResult::Primary || !typed || typed->empty()) co_return false;
   const std::string text = *typed;
   const std::string wait = Wait;
+  CustomerLoyaltyViewModel* const vm = vm_;
   co_await StateManager::BlockUI(true, wait);
   const MembershipPtr member = co_await FindMember(text);
-  if (life && member) co_await vm_->Reset(member);
+  if (life && member) co_await vm->Reset(member);
   co_await StateManager::BlockUI(false, wait);
   if (!life) co_return false;
   if (member) co_return true;
@@ -139,9 +141,10 @@ QCoro::Task<> CustomerLoyalty::Redeem_ClickAsync() {
   if (!life) co_return;
   // Points and credit as the cloud holds them now, whatever the dialog did.
   const std::string wait = Wait;
+  CustomerLoyaltyViewModel* const vm = vm_;
   co_await StateManager::BlockUI(true, wait);
   const MembershipPtr again = co_await ReadMembership(member->CustomerID);
-  if (life && again) co_await vm_->Reset(again);
+  if (life && again) co_await vm->Reset(again);
   co_await StateManager::BlockUI(false, wait);
 }
 

@@ -50,10 +50,11 @@ QCoro::Task<> CustomerPage::NavigatedToAsync() {
 
 QCoro::Task<> CustomerPage::ChangeCustomer_Click(int row) {
   const PageLife life(this);
-  const auto chosen = vm_->CustomersList().At(row);
+  CustomerViewModel* const vm = vm_;  // lives for the run, unlike the page
+  const auto chosen = vm->CustomersList().At(row);
   if (!chosen) co_return;
   co_await Overlay(true);
-  co_await vm_->LoadCustomer(chosen->ID);
+  if (life) co_await vm->LoadCustomer(chosen->ID);
   co_await Overlay(false);
 }
 
@@ -90,8 +91,9 @@ QCoro::Task<> CustomerPage::IDSearch_Click() {
   if (!life) co_return;
   const OptString text = TypedText(answer);
   if (!text || text->empty()) co_return;
+  CustomerViewModel* const vm = vm_;
   co_await Overlay(true);
-  co_await vm_->GetCustomer(text);
+  if (life) co_await vm->GetCustomer(text);
   co_await Overlay(false);
 }
 
@@ -107,10 +109,12 @@ QCoro::Task<> CustomerPage::ChangeCardNumber_Click() {
 
 QCoro::Task<> CustomerPage::Save_Click() {
   const PageLife life(this);
+  CustomerViewModel* const vm = vm_;
   co_await Overlay(true);
-  const bool saved = co_await vm_->SaveCustomer();
+  bool saved = false;
+  if (life) saved = co_await vm->SaveCustomer();
   co_await Overlay(false);
-  if (!saved) StateManager::InfoToastEvent(T("FailedSaveCustomer"));
+  if (life && !saved) StateManager::InfoToastEvent(T("FailedSaveCustomer"));
 }
 
 QCoro::Task<> CustomerPage::Membership_Click() {
@@ -118,8 +122,9 @@ QCoro::Task<> CustomerPage::Membership_Click() {
   if (!vm_->CurrentCustomer() || vm_->IsMember()) co_return;
   const bool yes = co_await DialogManager::PromptMessageAsync(T("NewMemberConfirm"), std::string("No"), std::string("Yes"));
   if (!life || !yes) co_return;
+  CustomerViewModel* const vm = vm_;
   co_await Overlay(true);
-  co_await vm_->MakeMember();
+  if (life) co_await vm->MakeMember();
   co_await Overlay(false);
 }
 
@@ -130,8 +135,9 @@ QCoro::Task<> CustomerPage::HouseAccount_Click() {
   const bool yes =
       co_await DialogManager::PromptMessageAsync(T("NewHouseAccountConfirm"), std::string("No"), std::string("Yes"));
   if (!life || !yes) co_return;
+  CustomerViewModel* const vm = vm_;
   co_await Overlay(true);
-  co_await vm_->MakeHouseAccount();
+  if (life) co_await vm->MakeHouseAccount();
   co_await Overlay(false);
 }
 
@@ -180,8 +186,10 @@ QCoro::Task<> CustomerPage::GoToMember_Click() {
       co_await DialogManager::PromptMessageAsync(T("SaveChangesBeforeLeaving"), std::string("No"), std::string("Yes"));
   if (!life) co_return;
   if (yes) {
+    CustomerViewModel* const vm = vm_;
     co_await Overlay(true);
-    const bool saved = co_await vm_->SaveCustomer();
+    bool saved = false;
+  if (life) saved = co_await vm->SaveCustomer();
     co_await Overlay(false);
     if (!life) co_return;
     if (!saved) {
