@@ -88,8 +88,11 @@ TEST_F(CustomerRoad, TheOrderHistoryRepeatsAPaidOrder) {
   ASSERT_TRUE(WaitForState(POS_STATE::PICKUPDELIVERY));
   TapField(QStringLiteral("customerSearchBox"));
   Type(QStringLiteral("Ann"));
-  HideKeyboard();
   Tap(QStringLiteral("customerRow_cust-ann"));
+  ASSERT_TRUE(WaitFor([&] { return Find(QStringLiteral("orderHistoryButton")) != nullptr; }, "the order-history button"));
+  // The search box keeps the focus: Enter in the last-name box sends the keyboard away.
+  TapField(QStringLiteral("lastNameBox"));
+  Key(Qt::Key_Return);
   Tap(QStringLiteral("orderHistoryButton"));
   EnterPasscodeIfAsked(QStringLiteral("historyOrderList"));
   ASSERT_TRUE(WaitForState(POS_STATE::CUSTOMERHISTORY));
@@ -109,11 +112,15 @@ TEST_F(CustomerRoad, TheTakeOutMapOpensAndItsBackCollapsesIt) {
   Tap(QStringLiteral("pickupButton"));
   EnterPasscode();
   ASSERT_TRUE(WaitForState(POS_STATE::PICKUPDELIVERY));
+  // Enter moves on from the street through city and state to the zip, then the keyboard goes.
   TapField(QStringLiteral("addressBox"));
   Type(QStringLiteral("12 Harbor Way"));
-  TapField(QStringLiteral("cityBox"));
+  Key(Qt::Key_Return);
   Type(QStringLiteral("Portland"));
-  HideKeyboard();
+  Key(Qt::Key_Return);
+  Type(QStringLiteral("OR"));
+  Key(Qt::Key_Return);
+  Key(Qt::Key_Return);
   Tap(QStringLiteral("updateMapButton"));
   ASSERT_TRUE(WaitForItem(QStringLiteral("customerMapBackButton")));
   EXPECT_TRUE(Find(QStringLiteral("mapFrame")));
