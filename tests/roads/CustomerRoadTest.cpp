@@ -51,6 +51,7 @@ TEST_F(CustomerRoad, APhoneSearchFindsTheCustomerWhoIsSavedAndReloadedOnTheLoyal
   ASSERT_TRUE(WaitForState(POS_STATE::MEMBERSHIP));
   ASSERT_TRUE(WaitFor([&] { return TextOf(QStringLiteral("loyaltyPoints")) == QStringLiteral("240"); }, "the member"));
   EXPECT_EQ(TextOf(QStringLiteral("loyaltyCustomerName")), QStringLiteral("Ann Lee"));
+  ASSERT_TRUE(WaitFor([&] { return !Find(QStringLiteral("blockText")); }, "the overlay down"));
   Screenshot(QStringLiteral("loyalty-details"));
   Tap(QStringLiteral("loyaltyHistoryTab"));
   ASSERT_TRUE(WaitForItem(QStringLiteral("loyaltyHistoryGrid")));

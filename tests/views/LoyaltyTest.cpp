@@ -300,6 +300,7 @@ class RewardsDialogScreens : public RewardsTest {
  protected:
   void SetUp() override {
     RewardsTest::SetUp();
+    Translations::ApplyLanguage("en-US");
     RegisterMembershipRewardsDialog();
     shown_ = std::make_unique<test::ShownPage>("DialogLayer.qml");
     DialogRegistry::ResetForTests();

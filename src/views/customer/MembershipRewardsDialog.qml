@@ -12,12 +12,6 @@ DialogFrame {
     readonly property var vm: dialog ? dialog.viewModel : null
     readonly property int page: vm ? vm.dialogPage : 0
 
-    Text {
-        text: Tr.text("RedeemText/Text", Tr.revision)
-        color: Theme.colors.PrimaryTextColor
-        font.pixelSize: Theme.fontTitle
-    }
-
     // ---- Selection -------------------------------------------------------------------------
     Column {
         objectName: "rewardsSelectionPage"
