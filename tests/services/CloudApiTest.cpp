@@ -200,6 +200,8 @@ TEST_F(CloudApiTest, CreatingACustomerPostsItAndShowsTheMessage) {
   const auto r = Last(*cloud);
   EXPECT_EQ(r.Method, "POST");
   EXPECT_EQ(r.Path, "/api/v1/customers");
+  EXPECT_FALSE(customer->IsNewCustomer);  // stored: the next save updates it
+  customer->IsNewCustomer = true;         // as it was sent
   EXPECT_EQ(r.Body, json::Serialize(*customer, json::Style::Shared));
   EXPECT_EQ(ToastsOf(NoticeType::Info), std::vector<std::optional<std::string>>{"The customer was created."});
   const auto found = CC::GetCustomerBySearch("5035550199");
