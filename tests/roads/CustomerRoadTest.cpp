@@ -54,7 +54,12 @@ TEST_F(CustomerRoad, APhoneSearchFindsTheCustomerWhoIsSavedAndReloadedOnTheLoyal
   ASSERT_TRUE(WaitFor([&] { return !Find(QStringLiteral("blockText")); }, "the overlay down"));
   Screenshot(QStringLiteral("loyalty-details"));
   Tap(QStringLiteral("loyaltyHistoryTab"));
-  ASSERT_TRUE(WaitForItem(QStringLiteral("loyaltyHistoryGrid")));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        QQuickItem* grid = Find(QStringLiteral("loyaltyHistoryGrid"));
+        return grid && grid->property("count").toInt() == 2;
+      },
+      "Ann's two reward transactions"));
   Screenshot(QStringLiteral("loyalty-history"));
   Tap(QStringLiteral("loyaltyDetailsTab"));
 
