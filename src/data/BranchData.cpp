@@ -536,6 +536,7 @@ class BranchLoad {
 
   void Run() {
     c_.googleMapKey_ = d_.GoogleMapKey;
+    c_.isRewardCompany_ = d_.IsRewardCompany;
     LoadImages();
     LoadBusinessInfo();
     InitPrinterService();

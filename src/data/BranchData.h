@@ -148,6 +148,8 @@ class BranchContents final : public IBranchLookup {
   std::shared_ptr<GratuitySettings> GratuitySetting() const { return gratuitySetting_; }
   bool HasCertificate() const { return hasCertificate_; }
   bool HasLoyalty() const { return hasLoyalty_; }
+  // The company runs the loyalty programme (the load reply's flag, kept at every load).
+  bool IsRewardCompany() const { return isRewardCompany_; }
   // Surcharges and discounts offered, false Index first (discounts named "Comp..." left out).
   const List<SurchargeDiscountSetting>& SurchargeSetting() const { return surchargeSetting_; }
   const List<SurchargeDiscountSetting>& DiscountSetting() const { return discountSetting_; }
@@ -259,6 +261,7 @@ class BranchContents final : public IBranchLookup {
   OptString googleMapKey_;
   bool hasCertificate_ = false;
   bool hasLoyalty_ = false;  // nothing sets it
+  bool isRewardCompany_ = false;
   std::shared_ptr<GratuitySettings> gratuitySetting_;  // the reply does not carry it
 };
 

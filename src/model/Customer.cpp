@@ -248,7 +248,10 @@ bool Customer::SaveCustomer() {
   if (!api) return false;
   if (!IsNewCustomer) return api->UpdateCustomer(*this);
   CollectionUtil::RemoveDuplicates(PhoneNumbers, [](const std::shared_ptr<CustomerPhone>& p) { return p->Phone(); });
-  return api->CreateNewCustomer(*this);
+  if (!api->CreateNewCustomer(*this)) return false;
+  // Stored now: the next save updates it, even when nobody reads it back first.
+  IsNewCustomer = false;
+  return true;
 }
 
 void Customer::AfterRead() {

@@ -5,6 +5,7 @@
 #include "views/cardorder/CardOrderOverview.h"
 #include "views/cardorder/GiftCardHistory.h"
 #include "views/cardorder/HouseAccountView.h"
+#include "views/customer/CustomerPage.h"
 #include "views/display/CustomerFacingDisplay.h"
 #include "views/floor/FloorDialogs.h"
 #include "views/floor/FloorPlan.h"
@@ -45,6 +46,7 @@ void RegisterScreens() {
   RegisterOrdersOverviewPages();
   RegisterReportPages();
   RegisterCardOrderPages();
+  RegisterCustomerPages();
 }
 
 }  // namespace velk

@@ -133,6 +133,7 @@ TEST_F(BranchDataTest, DemoBranchLoadsWhole) {
   EXPECT_EQ(c->CompanyDetails()->CompanyName, "Lakeside Noodle House");
   EXPECT_TRUE(c->HasCertificate());
   EXPECT_FALSE(c->HasLoyalty());
+  EXPECT_TRUE(c->IsRewardCompany());  // the demo company runs the loyalty programme
   EXPECT_EQ(c->GratuitySetting(), nullptr);
 
   // Staff: permissions folded from the roles; passcodes; role names.

@@ -321,7 +321,7 @@ TEST(Customer, SaveCreatesANewCustomerWithEachPhoneOnce) {
   c.PhoneNumbers[1]->CustomerID = "stale";
 
   EXPECT_TRUE(c.SaveCustomer());
-  EXPECT_TRUE(c.IsNewCustomer);  // left as it was
+  EXPECT_FALSE(c.IsNewCustomer);  // stored: a second save must not create it again
   ASSERT_EQ(installed.api->calls, std::vector<std::string>{"create"});
   ASSERT_EQ(c.PhoneNumbers.size(), 2u);
   EXPECT_EQ(c.PhoneNumbers[0]->Extension(), "");
@@ -332,7 +332,12 @@ TEST(Customer, SaveCreatesANewCustomerWithEachPhoneOnce) {
 
   installed.api->answer = false;
   EXPECT_FALSE(c.SaveCustomer());
-  EXPECT_EQ(installed.api->calls.size(), 2u);
+  EXPECT_EQ(installed.api->calls, (std::vector<std::string>{"create", "update"}));
+
+  Customer refused("Rosa", "Diaz");
+  refused.AddPhoneNumber("5035550142", std::nullopt);
+  EXPECT_FALSE(refused.SaveCustomer());
+  EXPECT_TRUE(refused.IsNewCustomer);  // a refused create is tried as a create again
 }
 
 TEST(Customer, SaveUpdatesALoadedCustomer) {

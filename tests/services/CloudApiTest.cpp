@@ -56,15 +56,15 @@ TEST_F(CloudApiTest, EveryReadSendsItsPathAndParametersAndReadsTheReply) {
        "/api/v1/reward-customer/cust-ann", ""},
       {"GetRewardSetting", [] { return CC::GetRewardSetting()->RewardCredits.size() == 1; }, "/api/v1/reward-setting", ""},
       {"GetLoyaltyMemberHistory",
-       [] { return CC::GetLoyaltyMemberHistory("cust-ann", LoyaltySort::Points, true, 1, 10, std::nullopt)->Count == 2; },
-       "/api/v1/reward-transaction", "customer_id=cust-ann&sortBy=Points&ascending=True&page=1&limit=10"},
+       [] { return CC::GetLoyaltyMemberHistory("cust-ann", LoyaltySort::Points, true, 0, 10, std::nullopt)->Count == 2; },
+       "/api/v1/reward-transaction", "customer_id=cust-ann&sortBy=Points&ascending=True&page=0&limit=10"},
       {"GetLoyaltyMemberHistory by day",
        [] {
-         auto h = CC::GetLoyaltyMemberHistory("cust-ann", LoyaltySort::CreationDate, false, 1, 10, DateTime(2024, 5, 1, 15, 30));
+         auto h = CC::GetLoyaltyMemberHistory("cust-ann", LoyaltySort::CreationDate, false, 0, 10, DateTime(2024, 5, 1, 15, 30));
          return h->Count == 1 && h->RewardTransactions.at(0)->ID == "rt-2";
        },
        "/api/v1/reward-transaction",
-       "customer_id=cust-ann&sortBy=CreationDate&ascending=False&page=1&limit=10"
+       "customer_id=cust-ann&sortBy=CreationDate&ascending=False&page=0&limit=10"
        "&filterStartDate=5%2F1%2F2024%2012%3A00%3A00%20AM&filterendDate=5%2F2%2F2024%2012%3A00%3A00%20AM"},
       {"GetGiftCard", [] { auto g = CC::GetGiftCard("6000111122223333"); return g && g->Balance == Decimal(50); },
        "/api/v1/gift-cards/{c}/6000111122223333", ""},
@@ -200,6 +200,8 @@ TEST_F(CloudApiTest, CreatingACustomerPostsItAndShowsTheMessage) {
   const auto r = Last(*cloud);
   EXPECT_EQ(r.Method, "POST");
   EXPECT_EQ(r.Path, "/api/v1/customers");
+  EXPECT_FALSE(customer->IsNewCustomer);  // stored: the next save updates it
+  customer->IsNewCustomer = true;         // as it was sent
   EXPECT_EQ(r.Body, json::Serialize(*customer, json::Style::Shared));
   EXPECT_EQ(ToastsOf(NoticeType::Info), std::vector<std::optional<std::string>>{"The customer was created."});
   const auto found = CC::GetCustomerBySearch("5035550199");

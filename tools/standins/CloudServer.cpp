@@ -117,6 +117,18 @@ Json Page(const Json& items, std::size_t page, std::size_t limit) {
   return out;
 }
 
+// The reward history counts its pages from 0.
+Json PageFromZero(const Json& items, std::size_t page, std::size_t limit) {
+  Json out = Json::array();
+  const std::size_t start = page * limit;
+  for (std::size_t i = start; i < items.size() && i < start + limit; ++i) out.push_back(items[i]);
+  return out;
+}
+
+constexpr int RedeemActivity = 1;
+constexpr int VoidActivity = 5;
+constexpr int VoidAllPoints = -999999;
+
 Cents Money(const Json& record, const char* key) {
   const auto it = record.find(key);
   return it == record.end() ? 0 : CentsOf(*it).value_or(0);
@@ -488,7 +500,7 @@ Reply CloudServer::Rewards(const RecordedRequest& r, const std::vector<std::stri
     });
     Json data;
     data["Count"] = list.size();
-    data["RewardTransactions"] = Page(list, Number(Param(r, "page"), 1), Number(Param(r, "limit"), 20));
+    data["RewardTransactions"] = PageFromZero(list, Number(Param(r, "page"), 0), Number(Param(r, "limit"), 20));
     return Envelope(r, std::move(data));
   }
   if (r.Method == "POST" && s.size() == 2 && s[1] == "multi") {
@@ -506,13 +518,23 @@ Reply CloudServer::Rewards(const RecordedRequest& r, const std::vector<std::stri
       auto it = after.try_emplace(id, membership.value("Points", 0), Money(membership, "PrepaidAmt")).first;
       const Cents amount = Money(t, "PrepaidAmt");
       const int activity = t.value("ActivityTypeID", 0);
-      it->second.first += t.value("Points", 0);
-      if (activity == 3)
-        it->second.second -= amount < 0 ? -amount : amount;
-      else if (activity == 4)
-        it->second.second += amount < 0 ? -amount : amount;
-      else
+      const int points = t.value("Points", 0);
+      if (activity == RedeemActivity) {
+        // A redemption spends its points and books the credit it bought.
+        it->second.first -= points;
         it->second.second += amount;
+      } else if (activity == VoidActivity && points == VoidAllPoints) {
+        // The marker that voids an order's earned points: the order's own earning is not kept
+        // here, so the balance stays.
+      } else {
+        it->second.first += points;
+        if (activity == 3)
+          it->second.second -= amount < 0 ? -amount : amount;
+        else if (activity == 4)
+          it->second.second += amount < 0 ? -amount : amount;
+        else
+          it->second.second += amount;
+      }
       if (it->second.second < 0) return Envelope(r, nullptr, 4, "Insufficient prepaid credit.");
     }
     for (const auto& [id, figures] : after) {

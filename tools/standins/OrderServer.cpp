@@ -585,6 +585,8 @@ void OrderServer::SetCharges(const std::string& orderID, const OrderCharges& c) 
   if (c.CustomerPhone) o.CustomerPhone = c.CustomerPhone;
   if (c.CustomerAddress) o.CustomerAddress = c.CustomerAddress;
   if (c.Note) o.Note = c.Note;
+  if (c.CustomerID) o.CustomerID = c.CustomerID;
+  if (c.Status) o.Status = *c.Status;
   o.DeliveryFee = c.DeliveryFee;
   o.Tips = c.Tips;
   o.Gratuity = c.Gratuity;

@@ -24,6 +24,8 @@ struct OrderCharges {
   OptText Type, CustomerName, CustomerPhone, CustomerAddress, Note;
   Cents DeliveryFee = 0, Tips = 0, Gratuity = 0, ServiceCharge = 0, Deposit = 0;
   std::vector<ExtraTax> ExtraTaxes;
+  // The customer the order belongs to, and its status ("paid", "void"...) when given.
+  OptText CustomerID, Status;
 };
 
 class OrderServer : public StandinServer {

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QQmlEngine>
 
+#include <array>
+
 #include "shell/DialogsViews/DialogRegistry.h"
 #include "shell/PageLife.h"
 #include "shell/PageRegistry.h"
@@ -24,8 +26,8 @@ class HostPresenter : public DialogPresenter {
   QPointer<DialogHost> host_;
 };
 
-// The dialogs that no screen registers yet, shown as placeholders until one does.
-constexpr const char* pendingNames[] = {DialogManager::Names::MembershipRewardsDialog};
+// The dialogs that no screen registers yet, shown as placeholders until one does (none now).
+constexpr std::array<const char*, 0> pendingNames{};
 
 }  // namespace
 

@@ -329,8 +329,7 @@ QCoro::Task<std::vector<std::string>> DialogManager::PromptPartySelectionDialog(
 }
 
 QCoro::Task<bool> DialogManager::PromptMembershipRewardsDialog(std::shared_ptr<Membership> customerMembership,
-                                                               OptString voidPointsCustomer,
-                                                               std::vector<std::shared_ptr<OrderDetails>> menuItems) {
+                                                               OptString voidPointsCustomer, RewardLines menuItems) {
   DialogRequest request{Names::MembershipRewardsDialog, {{"VoidPointsCustomer", Text(voidPointsCustomer)}}};
   request.Payload = std::make_pair(std::move(customerMembership), std::move(menuItems));
   return ConfirmPrompt(std::move(request), &Show);

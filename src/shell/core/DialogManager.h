@@ -122,9 +122,11 @@ class DialogManager {
   static QCoro::Task<std::vector<std::string>> PromptPartySelectionDialog(OptString partyID, int32_t maxSelection,
                                                                           OptString header, OptString message,
                                                                           OptString cta);
+  // Order lines for the discount rewards of an order; none for the member's credit rewards (an
+  // empty list is an order without lines).
+  using RewardLines = std::optional<std::vector<std::shared_ptr<OrderDetails>>>;
   static QCoro::Task<bool> PromptMembershipRewardsDialog(std::shared_ptr<Membership> customerMembership,
-                                                         OptString voidPointsCustomer,
-                                                         std::vector<std::shared_ptr<OrderDetails>> menuItems);
+                                                         OptString voidPointsCustomer, RewardLines menuItems);
   static QCoro::Task<bool> PromptTipsDialog();
   static QCoro::Task<std::optional<int32_t>> PromptNumberSelectDialog(int32_t defaultAmount, int32_t minimum,
                                                                       OptString title);

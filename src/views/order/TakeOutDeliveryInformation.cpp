@@ -275,6 +275,7 @@ void TakeOutDeliveryInformation::suggestionChosen(const QString& text) {
   Launch(AddressSuggest_SuggestionChosen(text.toStdString()));
 }
 void TakeOutDeliveryInformation::updateMap() { Guarded([&] { UpdateMap_Click(); }); }
+void TakeOutDeliveryInformation::mapClosed() { SetField(mapShown_, false, "mapShown"); }
 void TakeOutDeliveryInformation::setDelivery(bool delivery) {
   if (!vm_->DeliveryToggleEnabled) return;
   vm_->IsDelivery = delivery;

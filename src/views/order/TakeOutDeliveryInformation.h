@@ -131,6 +131,8 @@ class TakeOutDeliveryInformation : public _ViewModelBase {
   Q_INVOKABLE void addressEdited(const QString& text);
   Q_INVOKABLE void suggestionChosen(const QString& text);
   Q_INVOKABLE void updateMap();
+  // The map's back button: the frame collapses.
+  Q_INVOKABLE void mapClosed();
   Q_INVOKABLE void setDelivery(bool delivery);
   Q_INVOKABLE void saveAndOrder();
   Q_INVOKABLE void pickDate(int year, int month, int day);

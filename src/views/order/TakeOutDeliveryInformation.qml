@@ -334,14 +334,17 @@ Rectangle {
         color: Theme.colors.SurfaceColor
         border.color: Theme.colors.BorderColor
         border.width: 1
-        Text {
-            anchors.centerIn: parent
-            width: parent.width - 2 * page.gap
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: Tr.text("MapComingText/Text", Tr.revision)
-            color: Theme.colors.SecondaryTextColor
-            font.pixelSize: Theme.fontBody
+        // Made only while shown: the web view stays out of the page until a map is asked for.
+        Loader {
+            anchors.fill: parent
+            anchors.margins: 1
+            active: ctrl.mapShown
+            sourceComponent: Component {
+                CustomerMaps {
+                    destination: [ctrl.street, ctrl.city, ctrl.state, ctrl.zip].join(" ")
+                    onBack: ctrl.mapClosed()
+                }
+            }
         }
     }
 
