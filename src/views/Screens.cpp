@@ -16,7 +16,9 @@
 #include "views/payment/PaymentPage.h"
 #include "views/pickers/PickerDialogs.h"
 #include "views/settings/TerminalSettings.h"
+#include "views/reports/CloseOutPage.h"
 #include "views/split/SplitCheck.h"
+#include "views/transactions/CreditTransactionsPage.h"
 
 namespace velk {
 
@@ -39,6 +41,8 @@ void RegisterScreens() {
   RegisterHouseAccountPages();
   RegisterGiftCardHistoryPages();
   RegisterSettingsPages();
+  RegisterTransactionPages();
+  RegisterCloseOutPages();
 }
 
 }  // namespace velk

@@ -63,6 +63,10 @@ class OrderServer : public StandinServer {
   // What a stored-value tender ("gift card", "house account", "membership") of that card number
   // or customer id may draw from now on.
   void SetStoredValue(const std::string& paymentType, const std::string& id, Cents balance);
+  // Card transactions: adds one as the server keeps it (its JSON object, shared keys), and the
+  // list as it stands; a test also reads the statuses the routes wrote.
+  void AddCardTransaction(const std::string& transactionJson);
+  std::vector<std::string> CardTransactions() const;
   const std::string& BranchText() const;
   // Staff shifts: the shifts (a JSON array of {ID, Start, End, Title, StaffTypeID}) a member is
   // offered from now on instead of the branch's slots dated today, and an open attendance of a
