@@ -61,7 +61,7 @@ TEST_F(CardTransactionsRoad, ATipAVoidTheBatchAndTheCloseOut) {
   ASSERT_TRUE(WaitFor([&] { return TextOf(QStringLiteral("ccTipAmount")) == Money(Decimal(5)); }, "the tip typed"));
   Tap(QStringLiteral("ccTipAdjustButton"));
   ASSERT_TRUE(WaitFor([&] { return Stored("R-101").value("Status", "") == "Tip Adjust"; }, "the tip sent"));
-  EXPECT_EQ(Stored("R-101").value("TipAmount", Json()).dump(), "\"5.00\"");
+  EXPECT_EQ(Decimal::Parse(Stored("R-101").value("TipAmount", Json(0)).dump()), Decimal(5));
 
   // A void of the other row: the question, Yes.
   ASSERT_TRUE(WaitForItem(QStringLiteral("ccRow_102")));

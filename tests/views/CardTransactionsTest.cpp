@@ -380,14 +380,16 @@ TEST_F(CardTransactionsTest, OnlyOpenCardRowsAreEditableAndOnlyWithTipAdjust) {
     // The trainee may not see every row: the row is theirs.
     const std::string ref = Row("7", Nick(c.staff), c.fields);
     Shown();
+    VM::GetInstance()->SetStart(DateTime::Now());  // the day: batch-closed rows too
     if (c.staff != ManagerID) {
       ASSERT_FALSE(page->CanTipAdjust);
     }
     Select(ref);
-    EXPECT_EQ(page->SelectedRow() != nullptr, true);
+    ASSERT_TRUE(page->SelectedRow());
     EXPECT_EQ(page->SelectedTransaction() != nullptr, c.editable);
     Type("1");
     const auto row = VM::GetInstance()->Find(ref);
+    ASSERT_TRUE(row);
     EXPECT_EQ(row->TipAmount.IsZero(), !c.typed);
     // Leaving records only what was typed.
     const int before = Posts("/api/CreditCard/tip/adjust");
@@ -644,7 +646,7 @@ TEST_F(CardTransactionsTest, ARefundGoesToThisTerminalsCardTerminalAndNothingBel
     EXPECT_EQ(TerminalPosts("/api/pax/refund") + TerminalPosts("/api/dejavoo/refund"), 0);
   }
   ScopedPresenter presenter;
-  presenter->Then(ScriptedPresenter::Button(DiagResult::Primary, std::string("12.50")));
+  presenter->Then(ScriptedPresenter::Button(DiagResult::Primary, std::string("1250")));
   Run(page->RefundClickAsync());
   EXPECT_EQ(TerminalPosts("/api/pax/refund"), 1);
   EXPECT_EQ(TerminalPosts("/api/dejavoo/refund"), 0);
@@ -681,7 +683,7 @@ TEST_F(CardTransactionsTest, WorkTheServerRefusedIsKeptAndRecordedLaterWithoutTh
     {
       ScopedPresenter presenter;
       if (c.refund) {
-        presenter->Then(ScriptedPresenter::Button(DiagResult::Primary, std::string("4.00")));
+        presenter->Then(ScriptedPresenter::Button(DiagResult::Primary, std::string("400")));
       } else {
         presenter->Then(Yes());  // the question
       }

@@ -16,9 +16,11 @@ std::optional<CardSaleEntry> Kept(const std::string& kind, const OptString& refe
 bool IsTransactionWork(const CardSaleEntry& entry) {
   const std::string kind = entry.KindName();
   if (kind == CardWorkKind::Sale || !entry.Record || entry.Order.value_or("").empty()) return false;
-  const OptString reference =
-      kind == CardWorkKind::Refund ? RefundReference(*entry.Record) : entry.Record->POSReferenceNumber;
-  return entry.Order == reference && entry.Key() == CardSaleJournal::KeyOf(kind, *entry.Order);
+  // A refund read back from the journal has a fresh reference where the terminal gave none: its
+  // transaction number names it then.
+  const bool named = entry.Order == entry.Record->POSReferenceNumber ||
+                     (kind == CardWorkKind::Refund && entry.Order == entry.Record->TransactionNumber);
+  return named && entry.Key() == CardSaleJournal::KeyOf(kind, *entry.Order);
 }
 
 std::vector<CardSaleEntry> AllKept() {

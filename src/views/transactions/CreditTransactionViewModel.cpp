@@ -327,7 +327,9 @@ QCoro::Task<bool> CreditTransactionViewModel::AdjustTip(Ptr transaction) {
   const bool alreadyTaken = taken != takenTips_.end() && taken->second == transaction->TipAmount;
   if (!alreadyTaken) {
     const CreditTransactionNew copy = *transaction;
-    const bool accepted = co_await PeripheralService::RunOnWorker<bool>([copy] { return CP::TipAdjustCC(copy); }, false);
+    // Named before the await: a lambda temporary in an awaited expression is destroyed twice by g++ 12.
+    std::function<bool()> work = [copy] { return CP::TipAdjustCC(copy); };
+    const bool accepted = co_await PeripheralService::RunOnWorker<bool>(std::move(work), false);
     if (!accepted) {
       ToastEvents::ErrorToastEvent(
           StringUtil::Format(Tr("FailedTipAdjust"), std::vector<std::string>{transaction->CardNum.value_or("")}));
@@ -381,7 +383,8 @@ QCoro::Task<List> CreditTransactionViewModel::Capture(List transactions) {
   List failed;
   for (const auto& t : transactions) {
     const CreditTransactionNew copy = *t;
-    const bool captured = co_await PeripheralService::RunOnWorker<bool>([copy] { return CP::CaptureCC(copy); }, false);
+    std::function<bool()> work = [copy] { return CP::CaptureCC(copy); };
+    const bool captured = co_await PeripheralService::RunOnWorker<bool>(std::move(work), false);
     if (captured)
       CO::MarkTransactionBatched(t->POSReferenceNumber);
     else
@@ -434,9 +437,10 @@ QCoro::Task<std::optional<BatchSummary>> CreditTransactionViewModel::TipAndBatch
         const bool captureFailed = std::any_of(failedCaptures.begin(), failedCaptures.end(),
                                                [&](const Ptr& f) { return f->TerminalIP == first.TerminalIP; });
         const OptString type = first.CreditTerminalType, ip = first.TerminalIP, port = first.TerminalPort;
-        running.push_back(PeripheralService::RunOnWorker<BatchCloseResult>(
-            [type, ip, port, captureFailed] { return Batch(type, ip, port, captureFailed); },
-            BatchCloseResult(type, ip, false)));
+        std::function<BatchCloseResult()> work = [type, ip, port, captureFailed] {
+          return Batch(type, ip, port, captureFailed);
+        };
+        running.push_back(PeripheralService::RunOnWorker<BatchCloseResult>(std::move(work), BatchCloseResult(type, ip, false)));
       }
   }
   std::vector<BatchCloseResult> results;
@@ -452,8 +456,10 @@ QCoro::Task<std::optional<BatchSummary>> CreditTransactionViewModel::TipAndBatch
     // group failed by its captures.
     if (it == open.end() || !IsDejavooOrPax((*it)->CreditTerminalType)) continue;
     const CreditTransactionNew t = **it;
-    const auto totals = co_await PeripheralService::RunOnWorker<std::shared_ptr<CCSummmaryResponse>>(
-        [t] { return CP::SummaryCC(t.CreditTerminalType, t.TerminalIP, t.TerminalPort); }, nullptr);
+    std::function<std::shared_ptr<CCSummmaryResponse>()> work = [t] {
+      return CP::SummaryCC(t.CreditTerminalType, t.TerminalIP, t.TerminalPort);
+    };
+    const auto totals = co_await PeripheralService::RunOnWorker<std::shared_ptr<CCSummmaryResponse>>(std::move(work), nullptr);
     if (totals && totals->Count < 1) successfulCloses.push_back(r.TerminalIP.value_or(""));
   }
 

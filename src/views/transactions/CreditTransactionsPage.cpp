@@ -5,6 +5,7 @@
 #include <QCoroFuture>
 
 #include <any>
+#include <functional>
 #include <exception>
 #include <stdexcept>
 
@@ -353,8 +354,9 @@ QCoro::Task<> CreditTransactionsPage::VoidClickAsync() {
       if (!life) co_return;
       if (confirmed) {
         const CreditTransactionNew copy = *row;
-        const bool voided =
-            co_await PeripheralService::RunOnWorker<bool>([copy] { return CP::VoidCC(copy); }, false);
+        // Named before the await: a lambda temporary in an awaited expression is destroyed twice by g++ 12.
+        std::function<bool()> work = [copy] { return CP::VoidCC(copy); };
+        const bool voided = co_await PeripheralService::RunOnWorker<bool>(std::move(work), false);
         if (!life) co_return;
         if (voided) {
           ToastEvents::SuccessToastEvent(Tr("VoidSuccess") + " : " + DecimalUtil::ToMoney(row->TotalAmount));
@@ -399,8 +401,10 @@ QCoro::Task<> CreditTransactionsPage::RefundClickAsync() {
       const OptString ip = settings->CreditTerminalIP;
       const std::string port = settings->GetDefaultPortForCCTerminalType();
       const Decimal value = *amount;
-      const auto response = co_await PeripheralService::RunOnWorker<CP::TransactionPtr>(
-          [value, type, ip, port] { return QCoro::waitFor(CP::RefundCCAsync(value, type, ip, port)); }, nullptr);
+      std::function<CP::TransactionPtr()> work = [value, type, ip, port] {
+        return QCoro::waitFor(CP::RefundCCAsync(value, type, ip, port));
+      };
+      const auto response = co_await PeripheralService::RunOnWorker<CP::TransactionPtr>(std::move(work), nullptr);
       if (!life) co_return;
       if (response) {
         ToastEvents::SuccessToastEvent(
