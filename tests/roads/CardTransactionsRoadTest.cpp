@@ -2,6 +2,11 @@
 // the batch closed with its summary, and the close-out with its preview and print.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
 #include <nlohmann/json.hpp>
 
 #include "RoadHarness.h"
@@ -13,7 +18,8 @@ using Json = nlohmann::json;
 
 class CardTransactionsRoad : public Road {
  protected:
-  // A card sale the order server recorded for the signed-in manager, on no card terminal.
+  // A card sale the order server recorded for the signed-in manager, taken at a terminal address
+  // of no card-terminal kind (so the terminal steps succeed without a request).
   void AddSale(const std::string& invoice, const std::string& reference) {
     Orders().AddCardTransaction(Json{{"POSReferenceNumber", reference},
                                      {"InvoiceNumber", invoice},
@@ -24,6 +30,7 @@ class CardTransactionsRoad : public Road {
                                      {"AuthCode", "AP" + invoice},
                                      {"CardNum", "************4242"},
                                      {"CardType", "VISA"},
+                                     {"TerminalIP", "10.0.0.7"},
                                      {"TransactionTime", DateTime::Now().ToString("yyyy-MM-ddTHH:mm:ss")}}
                                     .dump());
   }
@@ -33,6 +40,25 @@ class CardTransactionsRoad : public Road {
       if (t.value("POSReferenceNumber", "") == reference) return t;
     }
     return Json();
+  }
+  // The print service renders the report as a receipt-wide picture.
+  void RenderReports() {
+    QImage picture(576, 720, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 18));
+    const char* lines[] = {"CLOSE OUT", "Lakeside Noodle House", "", "Orders            2", "Card sales   $40.00",
+                           "Card tips      $5.00", "Voids           $20.00", "Total          $25.00"};
+    int y = 48;
+    for (const char* line : lines) {
+      painter.drawText(32, y, QString::fromLatin1(line));
+      y += 40;
+    }
+    painter.end();
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    picture.save(&png, "PNG");
+    Companion().SetCloseoutImage(png.data().toBase64().toStdString());
   }
   bool Printed(const std::string& path) {
     for (const auto& job : Companion().PrintJobs())
@@ -48,6 +74,7 @@ class CardTransactionsRoad : public Road {
 TEST_F(CardTransactionsRoad, ATipAVoidTheBatchAndTheCloseOut) {
   AddSale("101", "R-101");
   AddSale("102", "R-102");
+  RenderReports();
 
   OpenFromMore(QStringLiteral("transactionsEntry"));
   EnterPasscodeIfAsked(QStringLiteral("ccTransactionList"));

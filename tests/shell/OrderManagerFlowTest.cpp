@@ -342,7 +342,7 @@ TEST_F(OrderManagerFlowTest, VoidCCTransactions) {
        true,
        true,
        {"transactions:A", "terminal-void:r1", "info:card-r1 void", "server-void:r1", "print:r1", "terminal-return:r2",
-        "info:****9999 returned", "server-return:****9999", "print:****9999"}},
+        "info:****9999 returned", "server-return:****9999", "print:r2"}},  // the return names its sale
       {"the first failed void stops the rest",
        true,
        {Transaction("r1", "10.0.0.5"), Transaction("r2", "10.0.0.5"), Transaction("r3", "10.0.0.5")},

@@ -159,6 +159,7 @@ TEST_F(CloseOutTest, TheCloseOutPrintsTheReportFetchedAfterTheConfirmation) {
   VM::SetClock([] { return DateTime::Now().AddMinutes(-1); });
   Shown();
   VM::SetClock({});
+  EXPECT_TRUE(VM::GetInstance()->hasImage());  // the print service's picture of the report
   const auto previewed = VM::GetInstance()->CurrentCloseout;
   ASSERT_TRUE(previewed);
   EXPECT_EQ(Json::parse(*previewed).value("OrderCount", -1), 0);

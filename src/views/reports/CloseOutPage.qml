@@ -141,7 +141,7 @@ Rectangle {
     Row {
         anchors.left: side.left
         anchors.bottom: parent.bottom
-        anchors.margins: 2 * page.gap
+        anchors.bottomMargin: 2 * page.gap
         spacing: page.gap
         VelkButton {
             objectName: "closeoutPrintButton"

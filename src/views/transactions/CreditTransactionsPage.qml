@@ -28,12 +28,12 @@ Rectangle {
         { key: "sale", title: "CCSaleColumn/Text", role: "saleAmount", share: 0.09, money: true },
         { key: "tip", title: "CCTipColumn/Text", role: "tipAmount", share: 0.08, money: true },
         { key: "total", title: "CCTotalColumn/Text", role: "totalAmount", share: 0.09, money: true },
-        { key: "cnn", title: "CCCardColumn/Text", role: "cardNum", share: 0.13, money: false },
+        { key: "cnn", title: "CCCardColumn/Text", role: "cardNum", share: 0.12, money: false },
         { key: "expire", title: "CCExpireColumn/Text", role: "expDate", share: 0.07, money: false },
         { key: "type", title: "CCTypeColumn/Text", role: "cardType", share: 0.08, money: false },
         { key: "auth", title: "CCAuthColumn/Text", role: "authCode", share: 0.08, money: false },
         { key: "status", title: "CCStatusColumn/Text", role: "status", share: 0.12, money: false },
-        { key: "closed", title: "CCClosedColumn/Text", role: "batchedText", share: 0.07, money: false }
+        { key: "closed", title: "CCClosedColumn/Text", role: "batchedText", share: 0.08, money: false }
     ]
 
     // ---- Day, open transactions and search
@@ -143,7 +143,7 @@ Rectangle {
                         anchors.fill: parent
                         anchors.rightMargin: page.gap
                         text: Tr.text(modelData.title, Tr.revision)
-                              + (ctrl.sortKey === modelData.key ? (ctrl.sortAscending ? " \u25B2" : " \u25BC") : "")
+                              + (modelData.key !== "" && ctrl.sortKey === modelData.key ? (ctrl.sortAscending ? " \u25B2" : " \u25BC") : "")
                         color: Theme.colors.SecondaryTextColor
                         font.pixelSize: Theme.fontSmall
                         font.weight: Font.Bold
@@ -234,7 +234,7 @@ Rectangle {
         anchors.top: topBar.bottom
         anchors.bottom: parent.bottom
         anchors.margins: 2 * page.gap
-        width: 3 * 88 + 2 * page.gap
+        width: Math.max(tipKeypad.implicitWidth, 288)
         spacing: page.gap
 
         Column {
@@ -265,6 +265,7 @@ Rectangle {
                 }
             }
             KeypadUserControl {
+                id: tipKeypad
                 objectName: "ccTipKeypad"
                 enabled: ctrl.tipEditable
                 opacity: enabled ? 1 : 0.5
