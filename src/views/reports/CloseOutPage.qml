@@ -180,7 +180,7 @@ Rectangle {
             objectName: "closeoutPreview"
             anchors.fill: parent
             anchors.margins: page.gap
-            image: page.vm.closeoutImage
+            model: page.vm
             Accessible.role: Accessible.Graphic
             Accessible.name: Tr.text("CloseoutPreviewName/Text", Tr.revision)
         }

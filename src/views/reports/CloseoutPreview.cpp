@@ -2,10 +2,24 @@
 
 #include <QPainter>
 
+#include "views/reports/CloseoutViewModel.h"
+
 namespace velk {
 
-void CloseoutPreview::setImage(const QImage& image) {
-  image_ = image;
+QObject* CloseoutPreview::model() const { return model_; }
+
+void CloseoutPreview::setModel(QObject* model) {
+  auto* vm = qobject_cast<CloseoutViewModel*>(model);
+  if (vm == model_) return;
+  if (connection_) disconnect(connection_);
+  model_ = vm;
+  if (vm) connection_ = connect(vm, &CloseoutViewModel::closeoutImageChanged, this, &CloseoutPreview::Pull);
+  Q_EMIT modelChanged();
+  Pull();
+}
+
+void CloseoutPreview::Pull() {
+  image_ = model_ ? model_->closeoutImage() : QImage();
   Q_EMIT imageChanged();
   update();
 }
