@@ -20,7 +20,9 @@
 #include "views/pickers/PickerDialogs.h"
 #include "views/reports/Summary.h"
 #include "views/settings/TerminalSettings.h"
+#include "views/reports/CloseOutPage.h"
 #include "views/split/SplitCheck.h"
+#include "views/transactions/CreditTransactionsPage.h"
 
 namespace velk {
 
@@ -47,6 +49,8 @@ void RegisterScreens() {
   RegisterReportPages();
   RegisterCardOrderPages();
   RegisterCustomerPages();
+  RegisterTransactionPages();
+  RegisterCloseOutPages();
 }
 
 }  // namespace velk

@@ -3,6 +3,7 @@
 // order leads, and the card voids of an order being voided.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 
+#include "data/CardSaleJournal.h"
 #include "data/TelemetrySink.h"
 #include "model/Globals.h"
 #include "model/LoggingService.h"
@@ -340,7 +342,7 @@ TEST_F(OrderManagerFlowTest, VoidCCTransactions) {
        true,
        true,
        {"transactions:A", "terminal-void:r1", "info:card-r1 void", "server-void:r1", "print:r1", "terminal-return:r2",
-        "info:****9999 returned", "server-return:****9999", "print:****9999"}},
+        "info:****9999 returned", "server-return:****9999", "print:r2"}},  // the return names its sale
       {"the first failed void stops the rest",
        true,
        {Transaction("r1", "10.0.0.5"), Transaction("r2", "10.0.0.5"), Transaction("r3", "10.0.0.5")},
@@ -367,25 +369,42 @@ TEST_F(OrderManagerFlowTest, VoidCCTransactions) {
   }
   Globals::SetCurrentResource(previousTexts);
 
-  // Voided on the terminal but no record on the order server: nothing printed, still voided,
-  // and the reference goes to telemetry.
+  // Voided (returned) on the terminal but no record on the order server: nothing printed, not
+  // reported voided, the reference goes to telemetry, and the work is kept. The next void of the
+  // transaction records it without asking the terminal again, once the server lists the row.
   auto sink = std::make_shared<RecordingTelemetrySink>();
   TelemetryService::SetSink(sink);
-  peers->serverKeepsNoRecord = true;
+  std::filesystem::remove(CardSaleJournal::Local().File());
   peers->answerReturn = true;
   peers->refuseVoidOf.reset();
   for (const char* type : {"sale", "ebt"}) {
+    SCOPED_TRACE(type);
+    peers->serverKeepsNoRecord = true;
+    peers->transactions.clear();
     log.clear();
     sink->Clear();
-    EXPECT_TRUE(QCoro::waitFor(OrderManager::VoidCCAsync(Transaction("r9", "10.0.0.5", type))));
+    const auto row = Transaction("r9", "10.0.0.5", type);
+    EXPECT_FALSE(QCoro::waitFor(OrderManager::VoidCCAsync(row)));
     EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& l) { return l.starts_with("print:"); }));
     const auto events = sink->Events();
-    ASSERT_EQ(events.size(), 1u) << type;
+    ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].Name, "Peripheral");
     const bool namesReference = std::any_of(events[0].Properties.begin(), events[0].Properties.end(), [](const auto& p) {
-      return p.second && (p.second->find("r9") != std::string::npos || p.second->find("****9999") != std::string::npos);
+      return p.second && p.second->find("r9") != std::string::npos;
     });
-    EXPECT_TRUE(namesReference) << type;
+    EXPECT_TRUE(namesReference);
+    EXPECT_EQ(CardSaleJournal::Local().Entries().size(), 1u);
+    // The server's list cannot be read (empty): nothing is posted, the work stays.
+    log.clear();
+    EXPECT_FALSE(QCoro::waitFor(OrderManager::VoidCCAsync(row)));
+    EXPECT_EQ(log, (std::vector<std::string>{"transactions:?"}));
+    // Listed and still open: recorded, never asked of the terminal.
+    peers->serverKeepsNoRecord = false;
+    peers->transactions = {Transaction("r9", "10.0.0.5", type)};
+    log.clear();
+    EXPECT_TRUE(QCoro::waitFor(OrderManager::VoidCCAsync(row)));
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& l) { return l.starts_with("terminal-"); }));
+    EXPECT_TRUE(CardSaleJournal::Local().Entries().empty());
   }
   peers->serverKeepsNoRecord = false;
   TelemetryService::SetSink(nullptr);

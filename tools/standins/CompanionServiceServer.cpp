@@ -190,6 +190,16 @@ int CompanionServiceServer::SaleCount(const std::string& reference) const {
   return it == sales_.end() ? 0 : it->second;
 }
 
+int CompanionServiceServer::TipAdjustments() const {
+  std::lock_guard lock(mutex_);
+  return tipAdjustments_;
+}
+
+int CompanionServiceServer::Captures() const {
+  std::lock_guard lock(mutex_);
+  return captures_;
+}
+
 int CompanionServiceServer::BatchCloses(const std::string& target) const {
   std::lock_guard lock(mutex_);
   const auto it = batchCloses_.find(target);
@@ -387,8 +397,9 @@ Reply CompanionServiceServer::TerminalWork(const RecordedRequest& request, const
       Json summary{{"Count", 0}, {"SaleAmount", 0}, {"ReturnAmount", 0}, {"VoidAmount", 0}, {"TotalAmount", 0}};
       int count = 0;
       Cents sale = 0, credit = 0, voided = 0;
+      const Text address = ParamOf(request, "ip");
       for (const auto& t : transactions_) {
-        if (t.Target != target || t.BatchClosed) continue;
+        if (t.Target != target || t.BatchClosed || (address && t.TerminalIP != address)) continue;
         if (IsSale(t) && t.Voided) voided += t.Amount + t.Tip;
         else if (IsSale(t)) {
           ++count;
@@ -450,7 +461,9 @@ Reply CompanionServiceServer::TerminalWork(const RecordedRequest& request, const
   }
   if (operation == "return" || operation == "ebt/return") {
     CardTransaction& sale = find(TextOf(body, "transactionNum") ? TextOf(body, "transactionNum") : TextOf(body, "ecrRefNum"));
-    const bool ebt = operation == "ebt/return";
+    // An EBT sale is returned through "ebt/return", or through "return" with its EBT kind named.
+    const bool ebt = operation == "ebt/return" || (sale.Type == "EBT SALE" && TextOf(body, "ebtType") &&
+                                                    TextOf(body, "ebtType") == sale.EBTType);
     if (ebt != (sale.Type == "EBT SALE")) throw Refused{400, "That transaction cannot be returned this way."};
     if (sale.Voided || sale.Returned) throw Refused{400, "The transaction is already voided or returned."};
     sale.Returned = true;
@@ -478,12 +491,14 @@ Reply CompanionServiceServer::TerminalWork(const RecordedRequest& request, const
     CardTransaction& sale = find(TextOf(body, "transactionNum"));
     if (sale.Voided || sale.BatchClosed) throw Refused{400, "The tip of this transaction cannot change."};
     sale.Tip = MoneyOf(body, "tip");
+    ++tipAdjustments_;
     return JsonReply(200, record(sale));
   }
   if (operation == "capture" && cardConnectRecord) {
     RequireKeys(body, {"transactionID", "amount"});
     CardTransaction& sale = find(TextOf(body, "transactionID"));
     sale.Tip = MoneyOf(body, "amount") - sale.Amount;
+    ++captures_;
     return JsonReply(200, Json{{"Message", "CAPTURED"}});
   }
   if (operation == "tip-prompt" && cardConnectRecord) {
@@ -496,9 +511,11 @@ Reply CompanionServiceServer::TerminalWork(const RecordedRequest& request, const
     return JsonReply(200, Json::object());
   }
   if (operation == "batch-close") {
+    // One terminal: the address the request names.
+    const Text address = TextOf(body, "terminalIP");
     int count = 0;
     for (auto& t : transactions_)
-      if (t.Target == target && !t.BatchClosed) {
+      if (t.Target == target && !t.BatchClosed && (!address || t.TerminalIP == address)) {
         t.BatchClosed = true;
         ++count;
       }

@@ -100,6 +100,9 @@ class CompanionServiceServer : public StandinServer {
   // Approved sales (card and EBT) recorded for a reference.
   int SaleCount(const std::string& reference) const;
   int BatchCloses(const std::string& target) const;
+  // Tip adjustments and CardConnect captures the terminals took.
+  int TipAdjustments() const;
+  int Captures() const;
 
   // Set-up.
   void SetEBTBalance(Cents food, Cents cash);
@@ -142,6 +145,8 @@ class CompanionServiceServer : public StandinServer {
   Cents ebtCash_ = 5000;
   std::string closeoutImage_;
   std::chrono::milliseconds hold_{std::chrono::hours(1)};
+  int tipAdjustments_ = 0;
+  int captures_ = 0;
   int sequence_ = 0;
 };
 

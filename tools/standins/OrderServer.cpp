@@ -624,6 +624,22 @@ bool OrderServer::IsClockedIn(int staffID) const {
   return office_.OpenShifts.count(staffID) != 0;
 }
 
+void OrderServer::AddCardTransaction(const std::string& transactionJson) {
+  Json t = Json::parse(transactionJson);
+  if (!t.is_object()) throw std::invalid_argument("a card transaction is a JSON object");
+  if (!t.contains("IsBatchClosed")) t["IsBatchClosed"] = false;
+  if (!t.contains("Status")) t["Status"] = "Approved";
+  std::lock_guard lock(mutex_);
+  office_.Transactions.push_back(std::move(t));
+}
+
+std::vector<std::string> OrderServer::CardTransactions() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> list;
+  for (const auto& t : office_.Transactions) list.push_back(t.dump());
+  return list;
+}
+
 void OrderServer::SetSeatName(const std::string& orderID, int seat, const std::string& name) {
   std::lock_guard lock(mutex_);
   book_.Get(orderID).SeatNames[seat] = name;

@@ -70,6 +70,10 @@ class OrderServer : public StandinServer {
   std::optional<std::string> CardOrderText(const std::string& cardOrderID) const;
   std::optional<std::string> CardOrderHolder(const std::string& cardOrderID) const;
   void HoldCardOrder(const std::string& posID, const std::string& cardOrderID);
+  // Card transactions: adds one as the server keeps it (its JSON object, shared keys), and the
+  // list as it stands; a test also reads the statuses the routes wrote.
+  void AddCardTransaction(const std::string& transactionJson);
+  std::vector<std::string> CardTransactions() const;
   const std::string& BranchText() const;
   // Staff shifts: the shifts (a JSON array of {ID, Start, End, Title, StaffTypeID}) a member is
   // offered from now on instead of the branch's slots dated today, and an open attendance of a

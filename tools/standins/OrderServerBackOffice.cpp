@@ -89,8 +89,14 @@ Reply CardTender(Call& c, const std::string& type) {
   if (type == "ebt") card.EBTType = text("EBTType");
   card.CardSurcharge = money("CreditCardSurchargeCharge").value_or(0);
   Reply reply = Tender(c, std::move(card));
-  t["OrderID"] = c.Current().ID;
+  const Order& o = c.Current();
+  t["OrderID"] = o.ID;
   if (!t.contains("IsBatchClosed")) t["IsBatchClosed"] = false;
+  // The server files the transaction under its order's number and server, approved.
+  t["Status"] = "Approved";
+  t["InvoiceNumber"] = o.Number;
+  if (o.ServerName) t["ServerName"] = *o.ServerName;
+  if (type == "ebt") t["TransactionType"] = "ebt";
   c.Office.Transactions.push_back(t);
   return reply;
 }
@@ -1001,6 +1007,8 @@ void AddCardOrderRoutes(const std::function<void(const char*, const char*, Handl
     Reply reply = CardTenderOn(c, "credit", *total, std::move(card));
     t["OrderID"] = HeldCardOrder(c).ID;
     if (!t.contains("IsBatchClosed")) t["IsBatchClosed"] = false;
+    t["Status"] = "Approved";
+    t["InvoiceNumber"] = "Card Order";
     c.Office.Transactions.push_back(t);
     return reply;
   });
@@ -1026,10 +1034,34 @@ Reply Transactions(Call& c, const std::function<bool(const Json&)>& keep) {
   return JsonReply(list);
 }
 
-// A return or refund is recorded as a new transaction of its own type.
+bool IsClosedForChanges(const Json& t) {
+  return t.value("IsBatchClosed", false) || t.value("IsReturned", false) || TextOf(t, "Status") == "Void";
+}
+
+// A return or refund is recorded as a new transaction of its own type. A return names its sale
+// by the sale's reference: that sale is marked returned, and a sale already returned, void or
+// batched, or a return below the sale's total, is refused.
 Reply Reverse(Call& c, const char* type) {
   Json t = c.Body();
   if (!t.is_object()) throw Refusal(400, "A card transaction was expected.");
+  const bool isReturn = std::string(type) == "RETURN";
+  if (isReturn) {
+    const std::string ref = TextOf(t, "POSReferenceNumber");
+    Json* sale = nullptr;
+    for (auto& s : c.Office.Transactions)
+      if (!ref.empty() && TextOf(s, "POSReferenceNumber") == ref && TextOf(s, "Status") != "Return" &&
+          TextOf(s, "Status") != "Refund")
+        sale = &s;
+    if (!sale) throw Refusal(404, "No card sale " + ref + " to return.");
+    if (IsClosedForChanges(*sale)) throw Refusal(400, "The card sale cannot be returned.");
+    const Cents total = CentsOf(sale->value("TotalAmount", Json(0))).value_or(0);
+    if (CentsOf(t.value("TotalAmount", Json(0))).value_or(0) < total)
+      throw Refusal(400, "The return is below the sale's total.");
+    (*sale)["IsReturned"] = true;
+    t["Status"] = "Return";
+  } else {
+    t["Status"] = "Refund";
+  }
   t["TransactionType"] = type;
   t["IsBatchClosed"] = false;
   t["TransactionTime"] = c.Book.Now();
@@ -1060,13 +1092,15 @@ void AddTransactionRoutes(const std::function<void(const char*, const char*, Han
   add("POST", "api/CreditCard/void", [](Call& c) {
     c.Required("staff");
     Json& t = TransactionByRef(c, c.Required("transaction_id").value_or(""));
-    if (TextOf(t, "Status") == "void") throw Refusal(400, "The transaction is already void.");
-    t["Status"] = "void";
+    if (IsClosedForChanges(t)) throw Refusal(400, "The transaction cannot be voided.");
+    t["Status"] = "Void";
     return JsonReply(t);
   });
   add("POST", "api/CreditCard/tip/adjust", [](Call& c) {
     Json& t = TransactionByRef(c, c.Required("transaction_id").value_or(""));
+    if (IsClosedForChanges(t)) throw Refusal(400, "The tip of this transaction cannot change.");
     const Cents tip = c.Money("tip");
+    t["Status"] = "Pending Adjust";
     const Cents sale = CentsOf(t.value("SaleAmount", Json(0))).value_or(0);
     t["TipAmount"] = MoneyJson(tip);
     t["TotalAmount"] = MoneyJson(sale + tip);
@@ -1080,7 +1114,7 @@ void AddTransactionRoutes(const std::function<void(const char*, const char*, Han
     return JsonReply(t);
   });
   add("POST", "api/CreditCard/tip/mark-adjusted", [](Call& c) {
-    TransactionByRef(c, c.Required("transaction_id").value_or(""))["AdditionalInfo"] = "tip adjusted";
+    TransactionByRef(c, c.Required("transaction_id").value_or(""))["Status"] = "Tip Adjust";
     return True();
   });
   add("GET", "api/CreditCard/batch",
@@ -1090,6 +1124,7 @@ void AddTransactionRoutes(const std::function<void(const char*, const char*, Han
     const auto closed = TextList(Array(c.Body()));
     // The body lists the terminals' addresses; rows taken without an address close with any batch.
     for (auto& t : c.Office.Transactions) {
+      if (t.value("IsBatchClosed", false)) continue;
       const std::string address = TextOf(t, "TerminalIP");
       if (address.empty() || std::find(closed.begin(), closed.end(), address) != closed.end())
         t["IsBatchClosed"] = true;

@@ -1,5 +1,7 @@
 #include "shell/core/CardSaleSweep.h"
 
+#include "shell/core/CardWork.h"
+
 #include <algorithm>
 
 #include <atomic>
@@ -67,6 +69,8 @@ void CardSaleSweep::Run() {
   const CardSaleJournal journal = CardSaleJournal::Local();
   bool changed = false;
   for (const CardSaleEntry& entry : journal.Entries()) {
+    // Work on a card transaction is recorded by whoever acts on that transaction next.
+    if (CardWork::IsTransactionWork(entry)) continue;
     try {
       // A card order is not an order: its payment page settles its sale.
       if (entry.Key().starts_with(CardSaleJournal::KeyOf(CardWorkKind::CardOrder, std::string()))) continue;
@@ -141,8 +145,10 @@ QCoro::Task<> CardSaleSweep::RunOnWorkerAsync() {
 bool CardSaleSweep::MayChangeOrders(const std::vector<std::string>& orderIDs) {
   // One read of the journal for all the orders.
   std::vector<CardSaleEntry> kept = CardSaleJournal::Local().Entries();
+  // A kept void, return or refund of one of its transactions does not hold an order: the void
+  // of the order records it first.
   std::erase_if(kept, [&](const CardSaleEntry& e) {
-    return std::find(orderIDs.begin(), orderIDs.end(), e.OrderOf()) == orderIDs.end();
+    return CardWork::IsTransactionWork(e) || std::find(orderIDs.begin(), orderIDs.end(), e.OrderOf()) == orderIDs.end();
   });
   if (kept.empty()) return true;
   const CardSaleEntry& first = kept.front();

@@ -13,14 +13,12 @@
 #include "services/CommunicationOrder.h"
 #include "services/OrderChangeGuard.h"
 #include "shell/core/CardSaleSweep.h"
+#include "shell/core/CardWork.h"
 #include "shell/core/OrderTreeHooks.h"
 
 namespace velk {
 
 namespace {
-
-// The transaction type of an EBT transaction, which is returned rather than voided.
-constexpr const char* TRANSACTION_TYPE_EBT = "ebt";
 
 std::mutex orderMutex;
 std::shared_ptr<Order> currentOrder;
@@ -229,10 +227,32 @@ QCoro::Task<bool> OrderManager::VoidCCTransactions() {
 
 namespace {
 // The card was voided or returned on the terminal but the order server kept no record of it:
-// nothing to print; the reference goes to telemetry so the books can be mended.
+// the work stays in the journal (to be recorded by the next void of the transaction), and the
+// reference goes to telemetry.
 void NoServerRecord(const char* action, const std::optional<std::string>& reference) {
   LoggingService::LogCCEvent(std::string(action) + " " + reference.value_or(""),
                              std::runtime_error("the order server returned no record"));
+}
+
+// Records a void or return the terminal did earlier, without asking it again: only when the
+// order's transactions were read and do not show it yet. Whether it is recorded now.
+bool RecordKept(IOrderManagerPeers& p, const CardSaleEntry& kept, const OptString& orderID) {
+  const auto transactions = p.GetCreditTransactions(orderID);
+  using CardWork::Shown;
+  switch (CardWork::ShownIn(kept, transactions.empty() ? std::nullopt : std::optional(transactions))) {
+    case Shown::Unreadable: return false;
+    case Shown::Done: CardWork::Drop(kept); return true;
+    case Shown::NotDone: break;
+  }
+  const bool isVoid = kept.KindName() == CardWorkKind::Void;
+  const auto recorded = isVoid ? p.VoidTransaction(kept.Reference) : p.ReturnTransaction(*kept.Record);
+  if (!recorded) {
+    NoServerRecord(isVoid ? "VoidTransaction" : "ReturnTransaction", kept.Reference);
+    return false;
+  }
+  CardWork::Drop(kept);
+  p.Print(*recorded, Decimal(), Decimal(), false);
+  return true;
 }
 }  // namespace
 
@@ -244,25 +264,38 @@ QCoro::Task<bool> OrderManager::VoidCCAsync(std::shared_ptr<CreditTransactionNew
     LoggingService::LogOrderEvent(std::string("VoidCCAsync: no card-transaction service"));
     co_return false;
   }
-  if (transaction->TransactionType == TRANSACTION_TYPE_EBT) {
+  const bool ebt = transaction->TransactionType == CardWork::EBTTransactionType;
+  const std::string kind = ebt ? CardWorkKind::Return : CardWorkKind::Void;
+  const OptString reference = transaction->POSReferenceNumber;
+  // Done at the terminal before but not recorded: record it, never asking the terminal again.
+  if (const auto kept = CardWork::Kept(kind, reference)) co_return RecordKept(*p, *kept, transaction->OrderID);
+  if (ebt) {
     const auto response = co_await p->ReturnCCAsync(*transaction);
     if (!response) co_return false;
     StateManager::InfoToastEvent(response->CardNum.value_or("") + " returned");
-    const CreditTransactionNew returned(*response, Decimal());
-    if (const auto recorded = p->ReturnTransaction(returned)) {
-      p->Print(*recorded, Decimal(), Decimal(), false);
-    } else {
-      NoServerRecord("ReturnTransaction", returned.POSReferenceNumber ? returned.POSReferenceNumber : transaction->POSReferenceNumber);
+    CreditTransactionNew returned(*response, Decimal());
+    // The return names its sale by the sale's reference.
+    if (returned.POSReferenceNumber.value_or("").empty()) returned.POSReferenceNumber = reference;
+    CardWork::Keep(kind, reference, returned, transaction->OrderID);
+    const auto recorded = p->ReturnTransaction(returned);
+    if (!recorded) {
+      NoServerRecord("ReturnTransaction", reference);
+      co_return false;
     }
+    if (const auto kept = CardWork::Kept(kind, reference)) CardWork::Drop(*kept);
+    p->Print(*recorded, Decimal(), Decimal(), false);
     co_return true;
   }
   if (!p->VoidCC(*transaction)) co_return false;
   StateManager::InfoToastEvent(transaction->CardNum.value_or("") + " void");
-  if (const auto recorded = p->VoidTransaction(transaction->POSReferenceNumber)) {
-    p->Print(*recorded, Decimal(), Decimal(), false);
-  } else {
-    NoServerRecord("VoidTransaction", transaction->POSReferenceNumber);
+  CardWork::Keep(kind, reference, *transaction, transaction->OrderID);
+  const auto recorded = p->VoidTransaction(reference);
+  if (!recorded) {
+    NoServerRecord("VoidTransaction", reference);
+    co_return false;
   }
+  if (const auto kept = CardWork::Kept(kind, reference)) CardWork::Drop(*kept);
+  p->Print(*recorded, Decimal(), Decimal(), false);
   co_return true;
 }
 
