@@ -345,6 +345,39 @@ TEST_F(CardOrderOverviewTest, TheHistoryListsOneDaysGiftCardSalesNewestFirst) {
   EXPECT_EQ(vm->Rows().count(), 0);
 }
 
+TEST_F(CardOrderOverviewTest, TheHistorysGiftCardButtonStartsASaleOfTheCardTyped) {
+  GiftCardHistory page;
+  page.NavigatedTo();
+  const bool online = Globals::IsConnectedToInternet();
+  {
+    Globals::SetIsConnectedToInternet(false);
+    ScopedPresenter presenter;
+    Await(page.GiftCardClickAsync());
+    Globals::SetIsConnectedToInternet(online);
+    EXPECT_TRUE(presenter->Requests.empty());
+  }
+  Globals::SetIsConnectedToInternet(true);
+  {
+    ScopedPresenter presenter;  // the number's prompt cancelled
+    Server().ClearRequests();
+    Await(page.GiftCardClickAsync());
+    EXPECT_EQ(presenter->Requests.size(), 1u);
+    EXPECT_EQ(Count("POST /api/CardOrder"), 0);
+  }
+  {
+    // The cloud's issued demo card: no amount asked, its balance on the line.
+    ScopedPresenter presenter;
+    presenter->Then(ScriptedPresenter::Button(DiagResult::Primary, std::string("6000111122223333")));
+    Await(page.GiftCardClickAsync());
+    EXPECT_EQ(presenter->Requests.size(), 1u);
+    ASSERT_TRUE(StateManager::CurrentCardOrder());
+    ASSERT_EQ(StateManager::CurrentCardOrder()->DetailsList.size(), 1u);
+    EXPECT_TRUE(StateManager::CurrentCardOrder()->DetailsList[0]->IsExistingCard());
+    EXPECT_EQ(StateManager::CurrentPOSState(), POS_STATE::GIFTCARD);
+  }
+  Globals::SetIsConnectedToInternet(online);
+}
+
 // ---- House accounts ---------------------------------------------------------------------------------
 
 TEST_F(CardOrderOverviewTest, TheAccountPromptAsksUntilAnAccountIsFoundOrLeavesOnCancel) {

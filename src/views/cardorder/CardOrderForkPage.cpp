@@ -75,26 +75,12 @@ QCoro::Task<> CardOrderForkPage::FinishPendingClosesAsync() {
   co_await StateManager::BlockUI(false, std::string(PleaseWait));
 }
 
-QCoro::Task<> CardOrderForkPage::GiftClickAsync() {
-  const PageLife life(this);
-  if (!Online()) co_return;
-  const DialogResponse asked =
-      co_await ShowInputDialogA(T("CardNumberText/Text"), InputType::String, std::string());
-  if (!life) co_return;
-  // History: the card-order overview, without a permission prompt.
-  if (asked.Result == DiagResult::Secondary) {
-    StateManager::SetPOSState(POS_STATE::GIFTDTW);
-    co_return;
-  }
-  const std::string* entered = std::any_cast<std::string>(&asked.Data);
-  const OptString number = asked.Result == DiagResult::Primary && entered ? OptString(*entered) : std::nullopt;
-  if (number.value_or("").empty()) co_return;
+QCoro::Task<> StartGiftCardOrderAsync(const PageLife& life, std::string cardNumber) {
   co_await StateManager::BlockUI(true, std::string(PleaseWait));
   if (!life) {
     co_await StateManager::BlockUI(false, std::string(PleaseWait));
     co_return;
   }
-  const std::string cardNumber = *number;
   std::function<std::shared_ptr<GiftCard>()> lookUp = [cardNumber] { return CommunicationCloud::GetGiftCard(cardNumber); };
   auto reading = PeripheralService::RunOnWorker<std::shared_ptr<GiftCard>>(std::move(lookUp), nullptr);
   std::shared_ptr<GiftCard> card = co_await std::move(reading);
@@ -120,6 +106,23 @@ QCoro::Task<> CardOrderForkPage::GiftClickAsync() {
   co_await StateManager::BlockUI(false, std::string(PleaseWait));
   if (!life || !created) co_return;
   StateManager::SetPOSState(POS_STATE::GIFTCARD);
+}
+
+QCoro::Task<> CardOrderForkPage::GiftClickAsync() {
+  const PageLife life(this);
+  if (!Online()) co_return;
+  const DialogResponse asked =
+      co_await ShowInputDialogA(T("CardNumberText/Text"), InputType::String, std::string());
+  if (!life) co_return;
+  // History: the card-order overview, without a permission prompt.
+  if (asked.Result == DiagResult::Secondary) {
+    StateManager::SetPOSState(POS_STATE::GIFTDTW);
+    co_return;
+  }
+  const std::string* entered = std::any_cast<std::string>(&asked.Data);
+  const OptString number = asked.Result == DiagResult::Primary && entered ? OptString(*entered) : std::nullopt;
+  if (number.value_or("").empty()) co_return;
+  co_await StartGiftCardOrderAsync(life, *number);
 }
 
 QCoro::Task<> CardOrderForkPage::CertClickAsync() {

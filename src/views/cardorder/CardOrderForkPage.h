@@ -15,6 +15,7 @@
 
 #include "model/Enums.h"
 #include "model/core/Record.h"
+#include "shell/PageLife.h"
 #include "shell/ViewModelBase.h"
 #include "shell/core/DialogManager.h"
 #include "views/cardorder/CardOrderForkViewModel.h"
@@ -27,6 +28,11 @@ void RegisterCardOrderPages();
 // The keypad input dialog with a History button ("VelkInputDialogA"): Primary with the entered
 // text, Secondary for History, None for anything else.
 QCoro::Task<DialogResponse> ShowInputDialogA(OptString title, InputType type, OptString defaultString);
+// A gift-card sale of that card, from the busy overlay on: the card looked up in the cloud (an
+// unknown one is new and its amount to load is asked), a new "gift card" card order with the
+// card's line made current, and the gift-card page. A card order that cannot be created ends it
+// there, so no line goes onto a card order held before. Stops once `life` ends.
+QCoro::Task<> StartGiftCardOrderAsync(const PageLife& life, std::string cardNumber);
 
 class CardOrderForkPage : public _ViewModelBase {
   Q_OBJECT

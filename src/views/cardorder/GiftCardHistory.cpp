@@ -4,11 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "model/Globals.h"
 #include "services/CommunicationOrder.h"
+#include "shell/core/DialogManager.h"
+#include "shell/core/StateManager.h"
 #include "shell/PageLife.h"
 #include "shell/PageRegistry.h"
 #include "shell/core/Launch.h"
 #include "views/ViewTexts.h"
+#include "views/cardorder/CardOrderForkPage.h"
 #include "views/cardorder/CardOrderVoid.h"
 #include "views/cardorder/VelkCardOrderPreviewDialog.h"
 
@@ -65,6 +69,18 @@ QCoro::Task<> GiftCardHistory::RowTappedAsync(OptString cardOrderID) {
       [vm] { vm->SetSelectedDate(vm->SelectedDate()); });
 }
 
+QCoro::Task<> GiftCardHistory::GiftCardClickAsync() {
+  const PageLife life(this);
+  if (!Globals::IsConnectedToInternet()) {
+    StateManager::InfoToastEvent(Globals::GetTranslatedString(std::string("InternetRequired")));
+    co_return;
+  }
+  const OptString number = co_await DialogManager::PromptStringInputDialog(
+      Globals::GetTranslatedString(std::string("CardNumberText/Text")), InputType::String, std::nullopt);
+  if (!life || !number || number->empty()) co_return;
+  co_await StartGiftCardOrderAsync(life, *number);
+}
+
 // ---- QML --------------------------------------------------------------------------------------
 
 void GiftCardHistory::navigatedTo(const QVariant&) {
@@ -78,5 +94,7 @@ void GiftCardHistory::datePicked(int year, int month, int day) {
 void GiftCardHistory::rowTapped(const QString& cardOrderID) {
   LaunchGuarded(RowTappedAsync(cardOrderID.isEmpty() ? OptString() : OptString(cardOrderID.toStdString())));
 }
+
+void GiftCardHistory::giftCardClick() { LaunchGuarded(GiftCardClickAsync()); }
 
 }  // namespace velk

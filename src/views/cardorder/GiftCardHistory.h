@@ -61,12 +61,15 @@ class GiftCardHistory : public _ViewModelBase {
   // A date of year 1000 or before is the calendar's empty value: nothing happens.
   void DatesChanged(const DateTime& date);
   QCoro::Task<> RowTappedAsync(OptString cardOrderID);
+  // A new gift-card sale: offline "InternetRequired"; a card number asked; the sale started.
+  QCoro::Task<> GiftCardClickAsync();
 
   Q_INVOKABLE void navigatedTo(const QVariant& parameter);
   Q_INVOKABLE void prevDate() { PrevDate(); }
   Q_INVOKABLE void nextDate() { NextDate(); }
   Q_INVOKABLE void datePicked(int year, int month, int day);
   Q_INVOKABLE void rowTapped(const QString& cardOrderID);
+  Q_INVOKABLE void giftCardClick();
 
  private:
   QCoro::Task<> VoidAsync();

@@ -61,6 +61,17 @@ Rectangle {
         }
     }
 
+    VelkButton {
+        objectName: "giftHistoryGiftCardButton"
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 2 * page.gap
+        main: true
+        glyph: "\uE8C7"
+        text: Tr.text("GiftHistoryGiftCard/Text", Tr.revision)
+        onClicked: ctrl.giftCardClick()
+    }
+
     Rectangle {
         id: listFrame
         anchors.left: parent.left
