@@ -164,7 +164,7 @@ std::shared_ptr<CustomerRewardTransactionHistory> CommunicationCloud::ReadLatest
     if (!customerID || customerID->empty()) return nullptr;
     const QueryParams params{QueryParam("customer_id", customerID),
                              QueryParam("sortBy", LoyaltySortName(LoyaltySort::CreationDate)),
-                             QueryParam("ascending", false), QueryParam("page", 1), QueryParam("limit", int64_t(limit))};
+                             QueryParam("ascending", false), QueryParam("page", 0), QueryParam("limit", int64_t(limit))};
     const std::string reply = GET("reward-transaction", params);
     if (reply.empty()) return nullptr;
     return ReadRecord<History>(reply);

@@ -492,8 +492,8 @@ TEST_F(CardOrderScreens, TheOverviewWithItsPanelAndThePreview) {
   auto* page = shown_->PageController<CardOrderOverview>();
   ASSERT_TRUE(page);
   ASSERT_TRUE(test::SpinUntil([&] { return page->viewModel()->DisplayedOrders().count() == 5; }, std::chrono::seconds(20))) << page->viewModel()->DisplayedOrders().count() << " " << Calls().size();
-  shown_->Tap(shown_->Find("cardOrderFilterButton"));
-  ASSERT_TRUE(test::SpinUntil([&] { return page->panelOpen(); }));
+  page->SearchToggle();  // the filter panel open for the picture
+  ASSERT_TRUE(page->panelOpen());
   test::Spin(std::chrono::milliseconds(50));
   shown_->Screenshot("cardorder-overview");
 

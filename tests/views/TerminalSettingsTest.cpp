@@ -96,11 +96,13 @@ class TerminalSettingsTest : public testing::DemoBranchFixture {
   void Save() { QCoro::waitFor(page->SaveClickAsync()); }
   // A card transaction of a terminal, open, as the order server keeps it.
   void OpenTransaction(const std::string& ref, const std::string& terminal) {
-    CreditTransactionNew t;
-    t.POSReferenceNumber = ref;
-    t.TerminalIP = terminal;
-    t.TotalAmount = Decimal::Parse("10.00");
-    ASSERT_TRUE(CO::ReturnTransaction(t));
+    Server().AddCardTransaction(Json{{"POSReferenceNumber", ref},
+                                     {"TerminalIP", terminal},
+                                     {"SaleAmount", "10.00"},
+                                     {"TotalAmount", "10.00"},
+                                     {"Status", "Approved"},
+                                     {"IsBatchClosed", false}}
+                                    .dump());
   }
   Json UnbatchedAddresses() {
     Json addresses = Json::array();
