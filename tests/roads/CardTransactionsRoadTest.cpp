@@ -122,6 +122,13 @@ TEST_F(CardTransactionsRoad, ATipAVoidTheBatchAndTheCloseOut) {
   EnterPasscodeIfAsked(QStringLiteral("closeoutButton"));
   ASSERT_TRUE(WaitForState(POS_STATE::CLOSEOUT));
   ASSERT_TRUE(WaitForItem(QStringLiteral("closeoutButton")));
+  // The report's picture comes from the companion after the page is shown.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const QQuickItem* preview = Find(QStringLiteral("closeoutPreview"));
+        return preview && preview->property("hasImage").toBool();
+      },
+      "the close-out preview's picture"));
   Screenshot(QStringLiteral("closeout-eod"));
   Tap(QStringLiteral("closeoutButton"));
   ASSERT_TRUE(WaitForItem(QStringLiteral("messageDialog")));

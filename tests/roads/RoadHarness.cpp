@@ -18,6 +18,7 @@
 
 #include <sys/stat.h>
 
+#include "picture/QtImageCodec.h"
 #include "data/BranchData.h"
 #include "model/Globals.h"
 #include "model/InstallationSettings.h"
@@ -184,6 +185,9 @@ void Road::SetUp() {
   CommunicationOrder::ResetForTests();
   BranchData::ResetForTests();
   Globals::ResetForTests();
+  // What the application installs at its start and the reset above took away: the picture
+  // decoder of the logos and of the companion's report pictures.
+  Globals::SetPictureDecoder(std::make_shared<QtImageCodec>());
   Globals::SetCurrentResource(ResourceLoader::ForLanguage("en-US"));
   Globals::SetTerminalNameService(CommunicationOrder::TerminalNames());
   OrderManager::ConnectOrderClient();

@@ -79,6 +79,7 @@ OrderPage::OrderPage(QObject* parent)
   connect(vm_, &OrderViewModel::OrderChanged, this, [this] { UpdateTotals(); });
   UpdateTotals();
   treeChanged_ = ScopedSubscription<std::string_view>(vm_->OrderView().PropertyChanged, [this](std::string_view name) {
+    if (!vm_) return;
     if (name == "SelectedSeat") Q_EMIT selectedSeatChanged();
     // The row selected last stays in view.
     const OrderTreeView& tree = vm_->OrderView();
@@ -326,6 +327,7 @@ QCoro::Task<Decimal> OrderPage::ReadScale(Decimal pricePerUnit, std::string unit
 }
 
 void OrderPage::UpdateTotals() {
+  if (!vm_) return;
   header_ = OrderHeaderMap(Current().get());
   Q_EMIT headerChanged();
   figures_->Refresh();

@@ -198,7 +198,9 @@ class OrderPage : public _ViewModelBase {
   void UpdateTotals();
   void ListenToOrder();
 
-  OrderViewModel* vm_;
+  // The shared view model lives for the run; tests replace it between pages, so a page that
+  // outlives its round finds none instead of a freed one.
+  QPointer<OrderViewModel> vm_;
   BarcodeScanner scanner_;
   WindowKeyHook scannerKeys_;
   VariantModifierUserControl modifiers_;
