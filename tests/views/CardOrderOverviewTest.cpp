@@ -241,6 +241,8 @@ TEST_F(CardOrderOverviewTest, ThePreviewOffersWhatTheCardOrderAllows) {
     EXPECT_EQ(vm->CanVoid(), c.voidable);
   }
   EXPECT_FALSE(vm->LoadOrder(std::string("no-such-card-order")));
+  // Rung up by the signed-in member, as the order server keeps it from the request.
+  EXPECT_EQ(vm->Current()->CreatedBy, StateManager::CurrentStaff()->NickName);
 }
 
 TEST_F(CardOrderOverviewTest, OnlyAChosenActionLocksAndEveryOneReleasesAndRefetches) {

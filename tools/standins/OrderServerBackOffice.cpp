@@ -852,7 +852,7 @@ void AddCardOrderRoutes(const std::function<void(const char*, const char*, Handl
     for (const auto& id : c.Office.CardOrderIDs) {
       const CardOrderRecord& k = c.Office.CardOrders.at(id);
       const std::string created = k.Created.substr(0, 19);
-      if (created < start || created > end) continue;
+      if (created < start || created >= end) continue;  // the end is the next range's start
       list.push_back({{"OrderID", k.ID}, {"OrderType", TextOr(k.Type)}, {"InvoiceTime", k.Created},
                       {"CashierName", TextOr(k.CreatedBy)}, {"Status", k.Status},
                       {"Payment", k.Payments.empty() ? Json(nullptr) : Json(k.Payments.back().Type)},
@@ -880,6 +880,7 @@ void AddCardOrderRoutes(const std::function<void(const char*, const char*, Handl
     k.CustomerID = TextKey(b, "customerID");
     k.CustomerName = TextKey(b, "customerName");
     k.CustomerPhone = TextKey(b, "customerPhone");
+    k.CreatedBy = TextKey(b, "staff");  // who rang it up
     k.Created = c.Book.Now();
     c.Office.CardOrderIDs.push_back(k.ID);
     c.Office.CardLocks[c.PosID] = k.ID;
