@@ -14,6 +14,7 @@
 #include "services/CommunicationOrder.h"
 #include "services/CommunicationPrinter.h"
 #include "model/LoggingService.h"
+#include "model/Requests.h"
 #include "services/PeripheralService.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/OrderManager.h"
@@ -25,11 +26,6 @@ namespace {
 using CO = CommunicationOrder;
 
 std::string Tr(const char* key) { return Globals::GetTranslatedString(std::string(key)); }
-
-OptString SignedInNick() {
-  const auto staff = StateManager::CurrentStaff();
-  return staff ? staff->NickName : OptString();
-}
 
 // The card transactions of the card order, in list order, or none when they cannot be trusted:
 // a transaction in a closed batch, or a card payment the order server lists no transaction of.
@@ -107,7 +103,7 @@ std::optional<Reversal> ReversalOf(const CardOrder& order, bool giftCardsOnly) {
 
 // The steps after the overlay went up; the caller lowers it.
 QCoro::Task<> VoidUnderOverlay(const PageLife& life, std::shared_ptr<CardOrder> order, CardOrderVoid::Options options) {
-  if (order->CreatedBy != SignedInNick()) {
+  if (order->CreatedBy != CurrentStaffNickName()) {
     const bool mayAct = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::FullAccessOrders);
     if (!life || !mayAct) co_return;
   }

@@ -5,6 +5,7 @@
 
 #include "data/BranchData.h"
 #include "model/Globals.h"
+#include "model/Requests.h"
 #include "model/PaymentStrings.h"
 #include "services/CommunicationOrder.h"
 #include "shell/core/StateManager.h"
@@ -19,10 +20,7 @@ constexpr const char* TimePattern = "MM/dd/yy hh:mm tt";
 
 std::string Tr(const char* key) { return Globals::GetTranslatedString(key); }
 
-std::string SignedInNick() {
-  const auto staff = StateManager::CurrentStaff();
-  return staff ? staff->NickName.value_or("") : std::string();
-}
+std::string SignedInNick() { return CurrentStaffNickName().value_or(""); }
 
 GetterRolesModel<Payout>::Roles HistoryRoles() {
   return {
