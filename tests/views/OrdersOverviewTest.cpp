@@ -536,6 +536,7 @@ TEST_F(SummaryTest, FiltersTotalsPrintBodyAndReentry) {
   Server().AddLine(open, 1002);
   Server().Unlock("TERMINAL-1");
   Server().Unlock("TERMINAL-2");
+  Server().WaitForClock();  // the report runs until the terminal's "now"
   page->NavigatedTo();
   ASSERT_EQ(vm->Shown().size(), 3u);
   EXPECT_EQ(vm->Caption(SummaryViewModel::Filter::Terminal), "Terminal");

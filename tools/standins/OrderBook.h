@@ -241,6 +241,7 @@ class OrderBook {
   Json ToSimpleJson(const Order& order) const;
 
   std::string Now();                   // local time, strictly increasing per book
+  int64_t LastStampMs() const { return lastMs_; }
   std::string NowPlusMinutes(int minutes) const;
   std::string NewID();
 

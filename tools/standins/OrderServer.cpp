@@ -3,9 +3,11 @@
 #include "standins/OrderServerRoutes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <charconv>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace velk::standins {
@@ -556,6 +558,17 @@ std::string OrderServer::CreateTableOrder(const std::string& posID, const std::s
   o.TableName = tableName;
   o.Guests = guests;
   return o.ID;
+}
+
+void OrderServer::WaitForClock() const {
+  int64_t last = 0;
+  {
+    std::lock_guard lock(mutex_);
+    last = book_.LastStampMs();
+  }
+  using namespace std::chrono;
+  while (duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() <= last)
+    std::this_thread::sleep_for(milliseconds(1));
 }
 
 void OrderServer::Unlock(const std::string& posID) {

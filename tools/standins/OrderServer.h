@@ -85,6 +85,10 @@ class OrderServer : public StandinServer {
   // sections come from (read at each floor invalidation; the cloud stand-in in-process).
   void SetQROrder(const std::string& tableName, bool waiting);
   void SetSavedFloorSource(std::function<std::string()> source);
+  // The book's stamps run ahead of the wall clock when many are taken in one millisecond; this
+  // waits until the wall clock has passed the last one, as it has for a terminal that asks
+  // "until now" after the orders were made.
+  void WaitForClock() const;
 
  protected:
   Reply Handle(const RecordedRequest& request) override;
