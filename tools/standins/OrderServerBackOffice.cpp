@@ -1,6 +1,7 @@
 // The order-server stand-in beyond the order itself: tenders, parties and tables, split checks,
 // card orders, card transactions and batches, payouts, reports, staff shifts, notifications,
 // the online-order board, terminals and the invalidate requests.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -985,7 +986,24 @@ void AddCardOrderRoutes(const std::function<void(const char*, const char*, Handl
         const OptText named = c.Required(t.needs);
         if (t.field) record.*t.field = named;
       }
-      return CardTenderOn(c, t.type, c.Money(t.amount), std::move(record));
+      Cents amount = c.Money(t.amount);
+      const std::string_view type = t.type;
+      // As on an order: a "Percent" coupon pays that fraction of what is due, and gift cards and
+      // members draw on their stored value.
+      if (type == "coupon" && record.Note.value_or("") == "Percent") {
+        const CardOrderRecord& k = OpenCardOrder(c);
+        amount = ApplyRate(k.Total() - k.Paid(), amount, 100);
+      }
+      const auto stored = type == "gift card" || type == "membership"
+                              ? c.Office.StoredValue.find({t.type, t.field && record.*t.field ? *(record.*t.field) : ""})
+                              : c.Office.StoredValue.end();
+      if (stored != c.Office.StoredValue.end()) {
+        if (stored->second <= 0) throw Refusal(400, "Insufficient balance.");
+        amount = std::min(amount, stored->second);
+      }
+      Reply reply = CardTenderOn(c, t.type, amount, std::move(record));
+      if (stored != c.Office.StoredValue.end()) stored->second -= amount;
+      return reply;
     });
   }
   add("POST", "api/CardOrder/payment/credit-card", [](Call& c) {
