@@ -21,6 +21,8 @@
 
 namespace velk {
 
+struct Membership;
+
 class CardPaymentViewModel : public _ViewModelBase {
   Q_OBJECT
   QML_ANONYMOUS
@@ -60,6 +62,19 @@ class CardPaymentViewModel : public _ViewModelBase {
   bool FinalizePayment(CardOrderPtr reply);
   // Cash of the keypad amount; whether the order server took it.
   bool MakeCashPayment();
+
+  // ---- The other tenders (CardPaymentTenders.cpp): whether the order server took the payment;
+  // a refused one leaves the card order and the keypad as they were.
+  // The keypad amount cut to the balance; an empty number posts nothing.
+  bool MakeGCPayment(const std::string& cardNumber);
+  // The member's prepaid credit for the keypad amount; without a member "MembershipNotFound".
+  bool MakeCustomerPayment(const std::shared_ptr<Membership>& member);
+  bool MakeCustomPayment(const std::string& accountName);
+  bool MakeCompPayment(const std::string& note);
+  // The keypad amount, first cut to the balance on the keypad.
+  bool MakeCitconPayment();
+  // "Percent" or "Amount" with its value, as the coupon view chose it.
+  bool MakeCouponPayment(const std::string& couponType, const Decimal& value);
 
   // ---- The card tender for the keypad amount cut to the balance. Without a terminal type an
   // "Offline Payment" record is posted; otherwise the terminal sells under `Timestamp`, which the

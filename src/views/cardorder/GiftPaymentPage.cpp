@@ -1,5 +1,6 @@
 #include "views/cardorder/GiftPaymentPage.h"
 
+#include <QMetaObject>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -9,10 +10,12 @@
 #include "model/utils/DecimalUtil.h"
 #include "services/CommunicationPrinter.h"
 #include "shell/PageLife.h"
+#include "shell/PageRegistry.h"
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
 #include "shell/core/StateManager.h"
 #include "views/cardorder/CardOrderViewModel.h"
+#include "views/payment/PaymentPage.h"
 
 namespace velk {
 namespace {
@@ -31,7 +34,16 @@ GiftPaymentPage::GiftPaymentPage(QObject* parent)
       // Presses in the first seconds after the page was made are ignored as well.
       cooldown_(std::chrono::steady_clock::now()) {
   connect(vm_, &CardPaymentViewModel::CurrentInvoiceChanged, this, &GiftPaymentPage::linesChanged);
+  // The branch's payment types in their order; vouchers and certificates pay no card order.
+  for (const auto& type : BranchData::Current()->PaymentTypesBranch()) {
+    if (!type || type->TypeID == PaymentTypeID::Voucher || type->TypeID == PaymentTypeID::Certificate) continue;
+    paymentTypes_.push_back(QVariantMap{{"typeId", int(type->TypeID)},
+                                        {"name", QString::fromStdString(type->Name())},
+                                        {"glyph", PaymentTypeGlyph(type->Unicode)}});
+  }
 }
+
+GiftPaymentPage::~GiftPaymentPage() { Unsubscribe(); }
 
 QVariantList GiftPaymentPage::lines() const {
   QVariantList rows;
@@ -68,6 +80,20 @@ void GiftPaymentPage::SetClosePending(bool pending) { SetField(closePending_, pe
 void GiftPaymentPage::NavigatedTo() {
   vm_->LoadOrder(StateManager::CurrentCardOrder());
   SetClosePending(vm_->IsPaid());
+  SetPaymentFrame(QString());
+  if (paymentStateSub_) return;
+  QPointer<GiftPaymentPage> self(this);
+  paymentStateSub_ = StateManager::PaymentStateChangedEvent.Subscribe([self](POS_STATE, PAYMENT_STATE state) {
+    // Handled after the raising call returns: the coupon view is not torn down inside its tap.
+    if (!self) return;
+    QMetaObject::invokeMethod(
+        self.data(), [self, state] {
+          if (self) Guarded([&] { Launch(self->PaymentStateChangedAsync(state)); });
+        }, Qt::QueuedConnection);
+  });
+  PageRegistry::SetLeaveHandler([self](const QString&) {
+    if (self) self->NavigatedFrom();
+  });
 }
 
 QCoro::Task<> GiftPaymentPage::CashClickAsync() {
@@ -89,6 +115,7 @@ QCoro::Task<> GiftPaymentPage::QuickPayClickAsync(int index) {
 
 QCoro::Task<> GiftPaymentPage::CreditClickAsync() {
   const PageLife life(this);
+  if (CloseFrameIfOpen()) co_return;
   // One sale per press, and no second press within the cooldown.
   const auto now = std::chrono::steady_clock::now();
   if (now - cooldown_ <= CardCooldown || vm_->CardSaleRunning()) co_return;

@@ -3,13 +3,15 @@ import VelkPos
 
 // The card-order payment page: the card order (lines, totals, payments) on the left; the
 // balance, the keypad amount, the keypad and the quick cash amounts in the middle; cash, the card
-// tender, Finish (a paid card order whose close did not finish) and Back on the right.
+// payment types, tips, Finish (a paid card order whose close did not finish) and Back on the
+// right. The payment frame shows the coupon view over the order and the keypad.
 Rectangle {
     id: page
     property alias controller: ctrl
     property string stateName
     property var navigationParameter
     readonly property var vm: ctrl.viewModel
+    readonly property bool frameOpen: ctrl.paymentFrame.length > 0
     color: Theme.colors.ThemeBackgroundColor
 
     GiftPaymentPageController { id: ctrl }
@@ -137,6 +139,7 @@ Rectangle {
     }
 
     Column {
+        id: typeColumn
         anchors.left: middle.right
         anchors.right: parent.right
         anchors.top: parent.top
@@ -150,13 +153,31 @@ Rectangle {
             text: Tr.text("Cash", Tr.revision)
             onClicked: ctrl.cashClick()
         }
-        VelkButton {
-            objectName: "giftCreditTenderButton"
+        // The branch's payment types; while the coupon view is shown each first closes it.
+        Flow {
+            objectName: "giftPaymentTypeList"
             width: parent.width
-            main: true
-            glyph: "\uE8C7"
-            text: Tr.text("CreditCard", Tr.revision)
-            onClicked: ctrl.creditClick()
+            spacing: Theme.grid
+            Repeater {
+                model: ctrl.paymentTypes
+                VelkButton {
+                    required property var modelData
+                    objectName: modelData.typeId === 3 ? "giftCreditTenderButton" : "giftPaymentType_" + modelData.typeId
+                    width: (parent.width - Theme.grid) / 2
+                    main: true
+                    glyph: modelData.glyph
+                    text: modelData.name
+                    onClicked: ctrl.doPayment(modelData.typeId)
+                }
+            }
+        }
+        VelkButton {
+            objectName: "giftPaymentTipsButton"
+            enabled: !page.frameOpen
+            width: parent.width
+            kind: "secondary"
+            text: Tr.text("PaymentTipsText/Text", Tr.revision)
+            onClicked: ctrl.tipsClick()
         }
         Flow {
             objectName: "giftQuickPayList"
@@ -189,6 +210,29 @@ Rectangle {
             kind: "plain"
             text: Tr.text("BackText/Text", Tr.revision)
             onClicked: ctrl.backClick()
+        }
+    }
+
+    // ---- The payment frame: the coupon view, paying this page's card order.
+    Rectangle {
+        objectName: "giftPaymentFrame"
+        visible: page.frameOpen
+        anchors.left: parent.left
+        anchors.right: typeColumn.left
+        anchors.rightMargin: 2 * Theme.grid
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        color: Theme.colors.ThemeBackgroundColor
+        MouseArea { anchors.fill: parent }  // taps stay off the card order and the keypad beneath
+        Loader {
+            objectName: "giftPaymentFrameLoader"
+            anchors.fill: parent
+            anchors.margins: 2 * Theme.grid
+            source: ctrl.paymentFrame
+            onLoaded: {
+                if (item && item.controller)
+                    ctrl.attachCoupon(item.controller)
+            }
         }
     }
 }

@@ -100,7 +100,10 @@ Decimal CouponView::QuickValue(const std::string& text) const {
 Decimal CouponView::EnteredValue() const { return StringUtil::ToDecimal(viewModel()->DisplayAmount(), true); }
 
 void CouponView::ApplyCoupon(const Decimal& value) {
-  if (payment_) payment_->MakeCouponPayment(viewModel()->CouponType(), value);
+  if (payer_)
+    payer_(viewModel()->CouponType(), value);
+  else if (payment_)
+    payment_->MakeCouponPayment(viewModel()->CouponType(), value);
   StateManager::SetPaymentState(PAYMENT_STATE::MAIN);
 }
 

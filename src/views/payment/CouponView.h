@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ class CouponView : public _ViewModelBase {
   Decimal EnteredValue() const;
   // Pays the coupon (when a payment page opened the view) and goes back to the main view.
   void ApplyCoupon(const Decimal& value);
+  // Another payment than the order's pays the coupon from now on (a card order's page).
+  using Payer = std::function<void(const std::string& couponType, const Decimal& value)>;
+  void PayThrough(Payer payer) { payer_ = std::move(payer); }
 
   Q_INVOKABLE void navigatedTo();
   Q_INVOKABLE void amountChecked();
@@ -92,6 +96,7 @@ class CouponView : public _ViewModelBase {
 
  private:
   PaymentViewModel* payment_ = nullptr;
+  Payer payer_;
 };
 
 }  // namespace velk

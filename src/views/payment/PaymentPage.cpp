@@ -25,8 +25,9 @@ namespace {
 
 using CO = CommunicationOrder;
 
-// The branch names a button's icon by its code point in hex ("E8C7"); other text is the glyph.
-QString Glyph(const OptString& unicode) {
+}  // namespace
+
+QString PaymentTypeGlyph(const OptString& unicode) {
   const QString text = QString::fromStdString(unicode.value_or(""));
   bool hex = false;
   const uint code = text.toUInt(&hex, 16);
@@ -34,8 +35,6 @@ QString Glyph(const OptString& unicode) {
   const char32_t point = code;
   return QString::fromUcs4(&point, 1);
 }
-
-}  // namespace
 
 void RegisterPaymentPages() { PageRegistry::Register(POS_STATE::PAYMENT, QStringLiteral("PaymentPage.qml")); }
 
@@ -75,7 +74,7 @@ void PaymentPage::NavigatedTo(const QVariant&) {
     if (!type) continue;
     types.push_back(QVariantMap{{"typeId", int(type->TypeID)},
                                 {"name", QString::fromStdString(type->Name())},
-                                {"glyph", Glyph(type->Unicode)}});
+                                {"glyph", PaymentTypeGlyph(type->Unicode)}});
   }
   paymentTypes_ = types;
   Q_EMIT paymentTypesChanged();

@@ -29,6 +29,10 @@ namespace velk {
 // Maps PAYMENT to this page (the application calls it at start).
 void RegisterPaymentPages();
 
+// A payment-type button's glyph: the branch names its icon by its code point in hex ("E8C7");
+// other text is the glyph itself.
+QString PaymentTypeGlyph(const OptString& unicode);
+
 class PaymentPage : public _ViewModelBase {
   Q_OBJECT
   QML_NAMED_ELEMENT(PaymentPageController)
