@@ -115,5 +115,51 @@ TEST_F(CardOrderRoad, AGiftCardInCashThenTwoCertificatesByCardAreSoldAndClosed) 
   EXPECT_EQ(Releases(), 2);
 }
 
+// A new gift card loaded with 25.00 and paid by another gift card (the coupon view opened and
+// closed on the way): the paying card is charged in the cloud, the new one holds 25.00.
+TEST_F(CardOrderRoad, AGiftCardPaidByAnotherGiftCard) {
+  OpenCardOrders();
+  Tap(QStringLiteral("giftCardOrderTile"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("inputDialogA")));
+  TapKeys(QStringLiteral("70005678"));
+  Tap(QStringLiteral("confirmBtn"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("amountPercentDialog")));
+  TapKeys(QStringLiteral("2500"));
+  Tap(QStringLiteral("doneBtn"));
+  ASSERT_TRUE(WaitForState(POS_STATE::GIFTCARD));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("giftCardLine_0")));
+  Tap(QStringLiteral("giftCardPayButton"));
+  ASSERT_TRUE(WaitForState(POS_STATE::GIFTPAYMENT));
+  ASSERT_TRUE(WaitFor([&] { return TextOf(QStringLiteral("giftPaymentBalanceText")) == QStringLiteral("$25.00"); },
+                      "the balance of 25.00"));
+
+  // The coupon view opens in the page's frame; the gift-card button first only closes it.
+  Tap(QStringLiteral("giftPaymentType_6"));
+  EnterPasscodeIfAsked(QStringLiteral("couponView"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("couponView")));
+  Screenshot(QStringLiteral("cardorder-payment-coupon"));
+  Tap(QStringLiteral("giftPaymentType_5"));
+  ASSERT_TRUE(WaitFor([&] { return Find(QStringLiteral("couponView")) == nullptr; }, "the coupon view closed"));
+
+  Tap(QStringLiteral("giftPaymentType_5"));
+  EnterPasscodeIfAsked(QStringLiteral("inputDialog"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("inputDialog")));
+  TapKeys(QStringLiteral("6000111122223333"));
+  Tap(QStringLiteral("confirmBtn"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("invoiceDoneBtn"), 15s));
+  Tap(QStringLiteral("invoiceDoneBtn"));
+  ASSERT_TRUE(WaitForState(POS_STATE::HOME));
+
+  const auto cards = nlohmann::json::parse(Cloud().Collection("giftCards"));
+  auto balance = [&](const char* number) {
+    for (const auto& c : cards)
+      if (c.value("CardNumber", "") == number) return Decimal::Parse(c["Balance"].dump());
+    return Decimal(-1);
+  };
+  EXPECT_EQ(balance("70005678"), Decimal(25)) << cards.dump();
+  EXPECT_EQ(balance("6000111122223333"), Decimal(25)) << cards.dump();
+  EXPECT_EQ(Releases(), 1);
+}
+
 }  // namespace
 }  // namespace velk::roads

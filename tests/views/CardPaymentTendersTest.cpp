@@ -143,11 +143,16 @@ class CardPaymentTendersTest : public testing::DemoBranchFixture {
 
 TEST_F(CardPaymentTendersTest, PaymentTypeButtonsFollowTheBranchsOrderWithoutVouchersAndCertificates) {
   Shown();
-  std::vector<int> types;
-  for (const auto& t : page->paymentTypes()) types.push_back(t.toMap().value("typeId").toInt());
+  std::vector<int> types, payable;
+  for (const auto& t : page->paymentTypes()) {
+    types.push_back(t.toMap().value("typeId").toInt());
+    if (t.toMap().value("payable").toBool()) payable.push_back(types.back());
+  }
   // The demo branch lists them out of order: Index 1 cash, 2 card, 3 gift card, 4 certificate,
   // 5 coupon, 6 voucher, 7 membership, 8 house account, 9 custom, 10 EBT.
   EXPECT_EQ(types, (std::vector<int>{1, 3, 5, 6, 9, 10, 8, 12}));
+  // Cash has its own button; house accounts and EBT pay no card order.
+  EXPECT_EQ(payable, (std::vector<int>{3, 5, 6, 9, 8}));
 }
 
 TEST_F(CardPaymentTendersTest, ATenderTable) {

@@ -34,12 +34,18 @@ GiftPaymentPage::GiftPaymentPage(QObject* parent)
       // Presses in the first seconds after the page was made are ignored as well.
       cooldown_(std::chrono::steady_clock::now()) {
   connect(vm_, &CardPaymentViewModel::CurrentInvoiceChanged, this, &GiftPaymentPage::linesChanged);
-  // The branch's payment types in their order; vouchers and certificates pay no card order.
+  // The branch's payment types in their order; vouchers and certificates pay no card order. The
+  // types without a card-order tender here (cash has its own button) show, but take no taps.
   for (const auto& type : BranchData::Current()->PaymentTypesBranch()) {
     if (!type || type->TypeID == PaymentTypeID::Voucher || type->TypeID == PaymentTypeID::Certificate) continue;
-    paymentTypes_.push_back(QVariantMap{{"typeId", int(type->TypeID)},
+    const PaymentTypeID id = type->TypeID;
+    const bool payable = id == PaymentTypeID::CreditCard || id == PaymentTypeID::GiftCard ||
+                         id == PaymentTypeID::Coupon || id == PaymentTypeID::Comp || id == PaymentTypeID::Custom ||
+                         id == PaymentTypeID::Membership || id == PaymentTypeID::Citcon;
+    paymentTypes_.push_back(QVariantMap{{"typeId", int(id)},
                                         {"name", QString::fromStdString(type->Name())},
-                                        {"glyph", PaymentTypeGlyph(type->Unicode)}});
+                                        {"glyph", PaymentTypeGlyph(type->Unicode)},
+                                        {"payable", payable}});
   }
 }
 

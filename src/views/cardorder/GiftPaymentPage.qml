@@ -164,6 +164,7 @@ Rectangle {
                     required property var modelData
                     objectName: modelData.typeId === 3 ? "giftCreditTenderButton" : "giftPaymentType_" + modelData.typeId
                     width: (parent.width - Theme.grid) / 2
+                    enabled: modelData.payable
                     main: true
                     glyph: modelData.glyph
                     text: modelData.name
@@ -173,7 +174,6 @@ Rectangle {
         }
         VelkButton {
             objectName: "giftPaymentTipsButton"
-            enabled: !page.frameOpen
             width: parent.width
             kind: "secondary"
             text: Tr.text("PaymentTipsText/Text", Tr.revision)
