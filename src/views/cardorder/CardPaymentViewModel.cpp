@@ -2,19 +2,18 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "data/CardSaleJournal.h"
 #include "model/Globals.h"
-#include "model/LoggingService.h"
 #include "model/TerminalSetting.h"
 #include "model/core/DateTime.h"
 #include "model/utils/DecimalUtil.h"
 #include "model/utils/StringUtil.h"
 #include "services/CommunicationOrder.h"
-#include "services/CommunicationPayment.h"
 #include "services/CommunicationPrinter.h"
 #include "services/PeripheralService.h"
-#include "shell/core/DialogManager.h"
 #include "shell/core/StateManager.h"
 
 namespace velk {
@@ -28,19 +27,25 @@ Decimal Balance(const std::shared_ptr<CardOrder>& cardOrder) {
 
 }  // namespace
 
-CardPaymentViewModel::CardPaymentViewModel(QObject* parent) : _ViewModelBase(parent) { RenewTimestamp(); }
+CardPaymentViewModel::CardPaymentViewModel(QObject* parent) : _ViewModelBase(parent), cardSale_(MakeCardSale()) {
+  RenewTimestamp();
+}
 
 void CardPaymentViewModel::RenewTimestamp() { timestamp_ = std::to_string(DateTime::Now().Ticks()).substr(0, 16); }
 
 void CardPaymentViewModel::LoadOrder(CardOrderPtr cardOrder) {
   RenewTimestamp();
   SetCurrentInvoice(std::move(cardOrder));
+  ReadCardSaleJournal();
   SetInput(Balance(currentInvoice_));
 }
 
 void CardPaymentViewModel::Reload() {
   RenewTimestamp();
-  if (auto read = CO::GetCardOrder()) SetCurrentInvoice(std::move(read));
+  if (auto read = CO::GetCardOrder()) {
+    SetCurrentInvoice(std::move(read));
+    ReadCardSaleJournal();
+  }
   SetInput(Balance(currentInvoice_));
 }
 
@@ -112,209 +117,90 @@ bool CardPaymentViewModel::MakeCashPayment() { return FinalizePayment(CO::PayCar
 
 namespace {
 
-struct TerminalCall {
-  CreditTerminalType Type = CreditTerminalType::None;
-  OptString IP;
-  OptString Port;
-};
-
-TerminalCall Configured() {
-  TerminalCall call;
-  if (const auto settings = Globals::TerminalSettings()) {
-    call.Type = settings->CreditTerminalType;
-    call.IP = settings->CreditTerminalIP;
-    call.Port = settings->GetDefaultPortForCCTerminalType();
-  }
-  return call;
-}
-
 std::string T(const char* key) { return Globals::GetTranslatedString(std::string(key)); }
-
-void Report(const std::string& message) { LoggingService::LogPaymentEvent(std::string("credit"), message); }
 
 std::string KeyOf(const std::string& cardOrderID) {
   return CardSaleJournal::KeyOf(CardWorkKind::CardOrder, cardOrderID);
 }
 
-// The journal never ends a tender with an exception; false when it could not do its part.
-template <class F>
-bool Journal(F&& step) {
-  try {
-    std::forward<F>(step)(CardSaleJournal::Local());
-    return true;
-  } catch (const std::exception& e) {
-    Report(std::string("The card-sale journal failed for a card order: ") + e.what());
-    return false;
-  }
+CreditTerminalType ConfiguredType() {
+  const auto settings = Globals::TerminalSettings();
+  return settings ? settings->CreditTerminalType : CreditTerminalType::None;
 }
 
-bool Approved(const std::shared_ptr<TransactionResponse>& response) {
-  return response && !response->AuthCode.value_or("").empty();
-}
-
-struct SaleAnswer {
-  CommunicationPayment::AuthResult Auth;
-  bool Failed = false;
-};
-
-QCoro::Task<> Overlay(bool up) {
-  return StateManager::BlockUI(up, up ? T("WaitingForCardTerminalText/Text") : std::string("Please Wait"));
+std::vector<std::shared_ptr<PaymentDetail>> PaymentsOf(const CardOrder& cardOrder) {
+  return {cardOrder.PaymentList.begin(), cardOrder.PaymentList.end()};
 }
 
 }  // namespace
 
-bool CardPaymentViewModel::IsCCTerminalEnabled() const {
-  const TerminalCall call = Configured();
-  switch (call.Type) {
-    case CreditTerminalType::Clover: return true;
-    case CreditTerminalType::None: return false;
-    default: return !call.IP.value_or("").empty();
-  }
-}
-
-std::shared_ptr<CreditTransactionNew> CardPaymentViewModel::RecordKeptSale(const std::string& cardOrderID,
-                                                                           std::shared_ptr<CreditTransactionNew> record,
-                                                                           bool readFirst) {
-  CardSaleEntry entry;
-  entry.OrderID = KeyOf(cardOrderID);
-  entry.Record = record;
-  if (readFirst) {
+CardSale* CardPaymentViewModel::MakeCardSale() {
+  CardSale::Peer peer;
+  peer.Key = [this] { return KeyOf(currentInvoice_ ? currentInvoice_->ID.value_or("") : std::string()); };
+  peer.Order = [this] { return currentInvoice_ ? currentInvoice_->ID : OptString(); };
+  peer.Read = [this](const CardSaleEntry& entry) {
     const auto held = CO::GetCardOrder();
     // Unreadable, or another card order: nothing is posted.
-    if (!held || held->ID.value_or("") != cardOrderID) return nullptr;
-    const std::vector<std::shared_ptr<PaymentDetail>> payments(held->PaymentList.begin(), held->PaymentList.end());
-    if (entry.IsAmong(payments)) {
-      Journal([&](const CardSaleJournal& j) { j.Drop(KeyOf(cardOrderID)); });
-      FinalizePayment(held);
-      RenewTimestamp();
-      return record;
-    }
-  }
-  auto reply = CO::PayCardOrderCreditCard(*record);
-  if (!reply) return nullptr;
-  Journal([&](const CardSaleJournal& j) { j.Drop(KeyOf(cardOrderID)); });
-  FinalizePayment(std::move(reply));
-  RenewTimestamp();
-  return record;
+    if (!held || KeyOf(held->ID.value_or("")) != entry.OrderID.value_or("")) return CardSale::Listing::Unreadable;
+    if (!entry.IsAmong(PaymentsOf(*held))) return CardSale::Listing::NotListed;
+    FinalizePayment(held);
+    return CardSale::Listing::Listed;
+  };
+  peer.Post = [this](const CreditTransactionNew& record) { return FinalizePayment(CO::PayCardOrderCreditCard(record)); };
+  // No tip and no signature at the terminal for card orders.
+  peer.TipAndSignature = [] { return false; };
+  peer.Reference = [this]() -> std::string& { return timestamp_; };
+  peer.RenewReference = [this] { RenewTimestamp(); };
+  return new CardSale(std::move(peer), this);
 }
 
+void CardPaymentViewModel::ReadCardSaleJournal() {
+  if (currentInvoice_) cardSale_->Take(PaymentsOf(*currentInvoice_));
+}
+
+bool CardPaymentViewModel::IsCCTerminalEnabled() const { return CardSale::IsTerminalEnabled(); }
+
 QCoro::Task<std::shared_ptr<CreditTransactionNew>> CardPaymentViewModel::MakeCCPaymentAsync() {
-  if (cardSaleRunning_ || !currentInvoice_) co_return std::shared_ptr<CreditTransactionNew>();
-  cardSaleRunning_ = true;
-  struct Running {
-    bool& flag;
-    ~Running() { flag = false; }
-  } running{cardSaleRunning_};
-  const std::string id = currentInvoice_->ID.value_or("");
-  std::optional<CardSaleEntry> kept;
-  Journal([&](const CardSaleJournal& j) { kept = j.Find(KeyOf(id)); });
-  // An approved sale the order server did not take: recorded, never sold again.
-  if (kept && kept->Record) {
-    auto recorded = RecordKeptSale(id, kept->Record, true);
-    if (!recorded) StateManager::ErrorToastEvent(T("CardSaleNotKept"));
-    co_return recorded;
-  }
-  Decimal amount = InputAmount();
-  if (!(amount > Decimal())) co_return std::shared_ptr<CreditTransactionNew>();
-  amount = std::min(amount, Balance(currentInvoice_));
-  if (!(amount > Decimal())) co_return std::shared_ptr<CreditTransactionNew>();
-  const TerminalCall call = Configured();
-  if (call.Type == CreditTerminalType::None) {
-    auto record = std::make_shared<CreditTransactionNew>(amount, amount, Decimal(), std::string("Offline Payment"));
-    co_return FinalizePayment(CO::PayCardOrderCreditCard(*record)) ? record : nullptr;
-  }
-  if (!IsCCTerminalEnabled()) {
-    StateManager::InfoToastEvent(T("SetupIncomplete"));
-    co_return std::shared_ptr<CreditTransactionNew>();
-  }
-  // A reference kept from a sale whose answer was lost: the terminal is asked first.
-  if (kept && !kept->Reference.value_or("").empty()) {
-    timestamp_ = *kept->Reference;
-    co_await Overlay(true);
-    const OptString reference = timestamp_;
-    std::function<CommunicationPayment::LookUp()> work = [=] {
-      return CommunicationPayment::LookUpTransaction(reference, call.Type, call.IP, call.Port);
-    };
-    CommunicationPayment::LookUp failed;
-    failed.Result = CommunicationPayment::LookUp::Status::Failed;
-    auto asking = PeripheralService::RunOnWorker<CommunicationPayment::LookUp>(std::move(work), failed);
-    const auto found = co_await std::move(asking);
-    co_await Overlay(false);
-    if (found.Result == CommunicationPayment::LookUp::Status::Failed) {
-      StateManager::ErrorToastEvent(T("CardTerminalError"));
+  if (cardSale_->Running() || !currentInvoice_) co_return std::shared_ptr<CreditTransactionNew>();
+  std::shared_ptr<CreditTransactionNew> offline;
+  std::function<std::optional<CardSale::Terms>()> terms = [this, &offline]() -> std::optional<CardSale::Terms> {
+    Decimal amount = InputAmount();
+    if (!(amount > Decimal())) return std::nullopt;
+    amount = std::min(amount, Balance(currentInvoice_));
+    if (!(amount > Decimal())) return std::nullopt;
+    if (ConfiguredType() == CreditTerminalType::None) {
+      auto record = std::make_shared<CreditTransactionNew>(amount, amount, Decimal(), std::string("Offline Payment"));
+      if (FinalizePayment(CO::PayCardOrderCreditCard(*record))) offline = std::move(record);
+      return std::nullopt;
+    }
+    if (!IsCCTerminalEnabled()) {
+      StateManager::InfoToastEvent(T("SetupIncomplete"));
+      return std::nullopt;
+    }
+    // No tip at the terminal and no surcharge for card orders.
+    return CardSale::Terms{amount, Decimal(), Decimal()};
+  };
+  auto selling = cardSale_->SellAsync(std::move(terms));
+  const CardSale::Result sold = co_await std::move(selling);
+  switch (sold.What) {
+    case CardSale::Outcome::Nothing: co_return offline;
+    case CardSale::Outcome::Recorded: {
+      if (sold.Charged) {
+        const std::vector<std::string> args{DecimalUtil::ToMoney(sold.Record->TotalAmount)};
+        StateManager::SuccessToastEvent(StringUtil::Format("{0} Paid", args));
+      }
+      co_return sold.Record;
+    }
+    case CardSale::Outcome::Kept: {
+      // Approved but not taken: kept, and recorded by the next card press; no "Paid".
+      const std::vector<std::string> args{DecimalUtil::ToMoney(sold.Record->TotalAmount)};
+      StateManager::ErrorToastEvent(StringUtil::Format(T("CardOrderSaleKept"), args));
       co_return std::shared_ptr<CreditTransactionNew>();
     }
-    if (Approved(found.Record)) {
-      auto record = std::make_shared<CreditTransactionNew>(*found.Record, Decimal());
-      if (record->POSReferenceNumber.value_or("").empty()) record->POSReferenceNumber = timestamp_;
-      Journal([&](const CardSaleJournal& j) { j.KeepRecord(KeyOf(id), *record, id); });
-      co_return RecordKeptSale(id, record, true);
-    }
+    case CardSale::Outcome::NoSale:
+    case CardSale::Outcome::Unanswered: StateManager::InfoToastEvent(T("CreditCardTerminalNotFound")); break;
   }
-  const std::string reference = timestamp_;
-  // Kept before the terminal is asked; without it the card is not charged.
-  if (!Journal([&](const CardSaleJournal& j) { j.KeepReference(KeyOf(id), reference, Decimal(), id); })) {
-    StateManager::ErrorToastEvent(T("CardSaleNotKept"));
-    co_return std::shared_ptr<CreditTransactionNew>();
-  }
-  co_await Overlay(true);
-  std::function<SaleAnswer()> work = [=] {
-    try {
-      // No tip at the terminal and no surcharge for card orders.
-      return SaleAnswer{CommunicationPayment::AuthCC(reference, amount, Decimal(), call.Type, call.IP, call.Port, false),
-                        false};
-    } catch (...) {
-      return SaleAnswer{std::nullopt, true};
-    }
-  };
-  auto selling = PeripheralService::RunOnWorker<SaleAnswer>(std::move(work), SaleAnswer{std::nullopt, true});
-  const SaleAnswer answer = co_await std::move(selling);
-  std::shared_ptr<TransactionResponse> response;
-  if (answer.Failed) {
-    StateManager::ErrorToastEvent(T("CardTerminalError"));
-  } else if (answer.Auth) {
-    if (answer.Auth->first) response = answer.Auth->second;
-  } else {
-    // No answer: the staff member decides whether the terminal is asked for the sale.
-    while (!response) {
-      const bool check = co_await DialogManager::PromptMessageAsync(T("CardNoResponseCheckTerminal"), T("No"), T("Yes"));
-      if (!check) break;
-      std::function<CommunicationPayment::LookUp()> lookUp = [=] {
-        return CommunicationPayment::LookUpTransaction(reference, call.Type, call.IP, call.Port);
-      };
-      CommunicationPayment::LookUp failed;
-      failed.Result = CommunicationPayment::LookUp::Status::Failed;
-      auto asking = PeripheralService::RunOnWorker<CommunicationPayment::LookUp>(std::move(lookUp), failed);
-      const auto found = co_await std::move(asking);
-      if (found.Result == CommunicationPayment::LookUp::Status::Failed) {
-        StateManager::ErrorToastEvent(T("CardTerminalError"));
-        break;
-      }
-      response = found.Record;
-    }
-  }
-  co_await Overlay(false);
-  if (!Approved(response)) {
-    // Answered without a sale: nothing to look up later. Unanswered: the reference stays.
-    if (answer.Auth || response) Journal([&](const CardSaleJournal& j) { j.Drop(KeyOf(id)); });
-    StateManager::InfoToastEvent(T("CreditCardTerminalNotFound"));
-    co_return std::shared_ptr<CreditTransactionNew>();
-  }
-  auto record = std::make_shared<CreditTransactionNew>(*response, Decimal());
-  if (record->POSReferenceNumber.value_or("").empty()) record->POSReferenceNumber = reference;
-  if (!Journal([&](const CardSaleJournal& j) { j.KeepRecord(KeyOf(id), *record, id); }))
-    Report("An approved card-order sale could not be kept: " + id);
-  auto recorded = RecordKeptSale(id, record, false);
-  if (!recorded) {
-    // Approved but not taken: kept, and recorded by the next card press; no "Paid".
-    Report("An approved card-order sale was not recorded by the order server and is kept: " + id);
-    const std::vector<std::string> args{DecimalUtil::ToMoney(record->TotalAmount)};
-    StateManager::ErrorToastEvent(StringUtil::Format(T("CardOrderSaleKept"), args));
-    co_return std::shared_ptr<CreditTransactionNew>();
-  }
-  const std::vector<std::string> args{DecimalUtil::ToMoney(response->TotalAmount)};
-  StateManager::SuccessToastEvent(StringUtil::Format("{0} Paid", args));
-  co_return recorded;
+  co_return std::shared_ptr<CreditTransactionNew>();
 }
 
 bool CardPaymentViewModel::IsPaid() const {

@@ -18,6 +18,7 @@
 #include "model/CreditTransactions.h"
 #include "model/core/Decimal.h"
 #include "shell/ViewModelBase.h"
+#include "views/payment/CardSale.h"
 
 namespace velk {
 
@@ -77,14 +78,13 @@ class CardPaymentViewModel : public _ViewModelBase {
   bool MakeCouponPayment(const std::string& couponType, const Decimal& value);
 
   // ---- The card tender for the keypad amount cut to the balance. Without a terminal type an
-  // "Offline Payment" record is posted; otherwise the terminal sells under `Timestamp`, which the
-  // card-sale journal keeps (key "cardorder:<id>") before the terminal is asked, then the approved
-  // record until the order server took it. A kept sale is recorded, never sold again; before it
-  // is posted again the card order is read, and one that lists it is taken as recorded. The
-  // record the order server took, or none.
+  // "Offline Payment" record is posted; otherwise the shared card sale (CardSale) sells under
+  // `Timestamp`, kept in the card-sale journal under "cardorder:<id>", with tip 0 and no
+  // surcharge. A kept sale is recorded, never sold again. The record the order server took, or
+  // none.
   QCoro::Task<std::shared_ptr<CreditTransactionNew>> MakeCCPaymentAsync();
   bool IsCCTerminalEnabled() const;
-  bool CardSaleRunning() const { return cardSaleRunning_; }
+  bool CardSaleRunning() const { return cardSale_->Running(); }
 
   // The close of a paid card order, on a worker (the cloud writes and the release block); a card
   // order that is not "paid" is not closed. Failures have shown their toasts.
@@ -107,11 +107,13 @@ class CardPaymentViewModel : public _ViewModelBase {
   void UpdateQuickPayOptions();
   void WriteTotalsToPole() const;
 
-  // Posts `record` (kept under the card order's key) unless the card order already lists it.
-  std::shared_ptr<CreditTransactionNew> RecordKeptSale(const std::string& cardOrderID,
-                                                       std::shared_ptr<CreditTransactionNew> record, bool readFirst);
+  // The peer of the shared card sale: "cardorder:<id>" as the journal key, GetCardOrder,
+  // PayCardOrderCreditCard, no tip and no signature at the terminal.
+  CardSale* MakeCardSale();
+  // A card order read from the order server or handed over: a kept sale it lists is dropped.
+  void ReadCardSaleJournal();
 
-  bool cardSaleRunning_ = false;
+  CardSale* cardSale_;
   std::string timestamp_;
   CardOrderPtr currentInvoice_;
   std::string input_ = "0";

@@ -42,7 +42,8 @@ PaymentViewModel* PaymentViewModel::GetInstance() {
 
 void PaymentViewModel::ResetForTests() { Instance().reset(); }
 
-PaymentViewModel::PaymentViewModel() : tree_(OrderTreeView::GetInstance()), treeModel_(tree_) {
+PaymentViewModel::PaymentViewModel()
+    : tree_(OrderTreeView::GetInstance()), treeModel_(tree_), cardSale_(MakeCardSale()) {
   orderChanged_ = ScopedSubscription<const void*, const std::shared_ptr<Order>&>(
       OrderManager::OrderChangedEvent, [this](const void*, const std::shared_ptr<Order>&) {
         Q_EMIT CurrentOrderChanged();

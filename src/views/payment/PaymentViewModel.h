@@ -17,11 +17,11 @@
 
 #include "model/CreditTransactions.h"
 #include "model/OnlineOrders.h"
-#include "model/CreditTransactions.h"
 #include "model/Order.h"
 #include "model/core/Decimal.h"
 #include "model/core/Event.h"
 #include "shell/ViewModelBase.h"
+#include "views/payment/CardSale.h"
 #include "views/order/OrderTotals.h"
 #include "views/order/OrderTreeModel.h"
 #include "views/order/OrderTreeView.h"
@@ -192,8 +192,8 @@ class PaymentViewModel : public _ViewModelBase {
   // Posts a card record; the answer is finalised and returned (none: not recorded).
   std::shared_ptr<Order> CompleteCCPayment(const CreditTransactionNew& transaction);
   // The current order's approved sale that the order server has not recorded yet; none.
-  const std::shared_ptr<CreditTransactionNew>& KeptCardSale() const { return keptCardSale_; }
-  bool CardSaleRunning() const { return cardSaleRunning_; }
+  const std::shared_ptr<CreditTransactionNew>& KeptCardSale() const { return cardSale_->KeptRecord(); }
+  bool CardSaleRunning() const { return cardSale_->Running(); }
   // Resumes once no card sale runs (true), or when `owner` goes away first (false).
   QCoro::Task<bool> CardSaleIdleAsync(const QObject* owner);
   // The text of a kept record, or of a kept reference whose sale the terminal may hold.
@@ -209,29 +209,13 @@ class PaymentViewModel : public _ViewModelBase {
   void CardSaleRunningChanged();
 
  private:
-  struct CardCharge {
-    std::shared_ptr<TransactionResponse> Response;
-    bool Declined = false;  // the terminal answered: no sale
-  };
-  class CardSaleScope;
-  // Takes the journal's entry of `order` over: a kept reference becomes the next sale's
-  // reference, a kept record is shown; an entry whose payment the order lists is dropped.
+  // The peer of the shared card sale: the order's id as the journal key, GetOrder, the order's
+  // card payment, a tip and a signature at the terminal away from a dine-in table.
+  CardSale* MakeCardSale();
+  // Takes the journal's entry of `order` over (CardSale::Take).
   void ReadCardSaleJournal(const std::shared_ptr<Order>& order);
-  QCoro::Task<CardCharge> ChargeCardOnWorkerAsync(Decimal amount, Decimal tip);
-  // The terminal's record of the sale under `reference`; none when it has none.
-  QCoro::Task<std::shared_ptr<TransactionResponse>> LookUpSaleAsync(std::string reference, bool* failed);
-  QCoro::Task<> RecordApprovedSaleAsync(std::string orderID, TransactionResponse response, Decimal surcharge);
-  // Posts the kept sale until the order server has it or the staff member gives up.
-  QCoro::Task<> RecordKeptSaleAsync(std::string orderID, bool readFirst);
-  bool TryRecordKeptSale(const std::string& orderID, bool readFirst);
-  void SetKeptCardSale(std::shared_ptr<CreditTransactionNew> sale);
-  void SetKeptReference(std::string reference);
 
-  bool cardSaleRunning_ = false;
-  std::shared_ptr<CreditTransactionNew> keptCardSale_;
-  // The order keptCardSale_ belongs to; the reference of an unanswered sale still kept.
-  std::string keptOrderID_;
-  std::string keptReference_;
+  CardSale* cardSale_;
 };
 
 }  // namespace velk
