@@ -85,6 +85,11 @@ TEST_F(DialogManagerTest, PromptResults) {
     const auto* data = std::any_cast<std::string>(&r.Data);
     co_return std::to_string(int(r.Result)) + ":" + (data ? *data : "null");
   };
+  const Prompt withHistory = []() -> QCoro::Task<std::string> {
+    const DialogResponse r = co_await DM::ShowInputDialogA("Card", InputType::String, "");
+    const auto* data = std::any_cast<std::string>(&r.Data);
+    co_return std::to_string(int(r.Result)) + ":" + (data ? *data : "null");
+  };
   const Prompt single = []() -> QCoro::Task<std::string> {
     std::vector<std::string> list{"A", "B", "C", "D"};
     co_return Show(co_await DM::PromptSelectionDialog(std::move(list), "Pick"));
@@ -142,6 +147,10 @@ TEST_F(DialogManagerTest, PromptResults) {
       {"no keypad confirmed", noKeypad, Answer(DiagResult::Primary, "Table 4"), "1:Table 4"},
       {"no keypad secondary", noKeypad, Answer(DiagResult::Secondary, "typed"), "2:null"},
       {"no keypad closed", noKeypad, Answer(DiagResult::None, "typed"), "0:null"},
+      {"history dialog confirmed", withHistory, Answer(DiagResult::Primary, "7000123"), "1:7000123"},
+      {"history dialog History", withHistory, Answer(DiagResult::Secondary, "70"), "2:null"},
+      {"history dialog closed", withHistory, Answer(DiagResult::None, "70"), "0:null"},
+      {"history dialog torn down", withHistory, DialogAnswer::Failure(), "0:null"},
       {"single choice", single, chosen, "B"},
       {"single empty list", single, Answer(DiagResult::Primary), "null"},
       {"multiple choice", multi, chosen, "BD"},
@@ -174,7 +183,8 @@ TEST_F(DialogManagerTest, RequestsCarryWhatTheDialogsShow) {
   Await(DM::PromptIntInputDialog("Guests"));
   Await(DM::PromptMultiSelectionDialog({"A", "B"}, "Pick", {"B"}));
   Await(DM::PromptNoteDialog("Note", "Msg", std::nullopt, std::nullopt));
-  ASSERT_EQ(presenter->Requests.size(), 4u);
+  Await(DM::ShowInputDialogA("Card number", InputType::String, "70"));
+  ASSERT_EQ(presenter->Requests.size(), 5u);
   const auto& money = presenter->Requests[0];
   EXPECT_EQ(money.Dialog, "VelkInputDialog");
   EXPECT_EQ(money.Arg("Default"), "$7.00");  // the dialog keeps its digits: 700
@@ -186,6 +196,11 @@ TEST_F(DialogManagerTest, RequestsCarryWhatTheDialogsShow) {
   EXPECT_EQ(presenter->Requests[2].Arg("Multiple"), "1");
   EXPECT_FALSE(presenter->Requests[3].Has("Price"));  // no price box
   EXPECT_FALSE(presenter->Requests[3].Has("Placeholder"));
+  const auto& withHistory = presenter->Requests[4];
+  EXPECT_EQ(withHistory.Dialog, "VelkInputDialogA");  // the host's own instance, not the shared keypad dialog
+  EXPECT_EQ(withHistory.Arg("Title"), "Card number");
+  EXPECT_EQ(withHistory.Arg("Type"), std::to_string(int(InputType::String)));
+  EXPECT_EQ(withHistory.Arg("Default"), "70");
   EXPECT_EQ(DM::SharedDialogs().size(), 16u);
 }
 
@@ -202,6 +217,7 @@ TEST_F(DialogManagerTest, ASecondPromptWhileOneIsOpenIsBusyAtOnce) {
   EXPECT_EQ(Await(DM::PromptStaffDialogAsync()), nullptr);
   EXPECT_FALSE(Await(DM::PromptStaffPermissionDialog(PermissionType::VoidOrders)));
   EXPECT_EQ(Await(DM::PromptNoKeypadInputDialog("", "", "", "")).Result, DiagResult::None);
+  EXPECT_EQ(Await(DM::ShowInputDialogA("", InputType::String, "")).Result, DiagResult::None);
   EXPECT_TRUE(Await(DM::PromptPartySelectionDialog("", 1, "", "", "")).empty());
   EXPECT_TRUE(Await(DM::PromptPartyOrderSelectionDialog(1, "", "", "")).empty());
   EXPECT_FALSE(Await(DM::PromptFromToDialog()).has_value());

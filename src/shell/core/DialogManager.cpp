@@ -196,6 +196,18 @@ QCoro::Task<OptString> DialogManager::PromptStringInputDialog(OptString title, I
   return KeypadInput(std::move(title), type, Text(defaultString), false, &Show);
 }
 
+QCoro::Task<DialogResponse> DialogManager::ShowInputDialogA(OptString title, InputType type, OptString defaultString) {
+  auto guard = TryOpen();
+  if (!guard) co_return DialogResponse::CreateResponse();
+  DialogRequest request{InputDialogA,
+                        {{"Title", Text(title)}, {"Type", std::to_string(int(type))}, {"Default", Text(defaultString)}}};
+  const DialogAnswer a = co_await Show(std::move(request));
+  guard->Release();
+  if (Confirmed(a)) co_return DialogResponse::CreateResponse(DiagResult::Primary, a.Data.value_or(std::string()));
+  if (!a.Failed && a.Result == DiagResult::Secondary) co_return DialogResponse::CreateResponse(DiagResult::Secondary);
+  co_return DialogResponse::CreateResponse();
+}
+
 QCoro::Task<std::optional<int32_t>> DialogManager::PromptIntInputDialog(OptString title,
                                                                         std::optional<int32_t> defaultAmount) {
   std::string defaultText = defaultAmount ? std::to_string(*defaultAmount) : std::string();

@@ -106,6 +106,10 @@ class DialogManager {
   static QCoro::Task<std::optional<Decimal>> PromptDecimalInputDialog(OptString title, InputType type,
                                                                       Decimal defaultAmount);
   static QCoro::Task<OptString> PromptStringInputDialog(OptString title, InputType type, OptString defaultString);
+  // The keypad input dialog with a History button (the host's own instance, InputDialogA):
+  // Primary with the entered text, Secondary for History, None for anything else.
+  static constexpr const char* InputDialogA = "VelkInputDialogA";
+  static QCoro::Task<DialogResponse> ShowInputDialogA(OptString title, InputType type, OptString defaultString);
   static QCoro::Task<std::optional<int32_t>> PromptIntInputDialog(OptString title,
                                                                   std::optional<int32_t> defaultAmount = std::nullopt);
   static QCoro::Task<std::shared_ptr<DecimalStringEntity>> PromptNoteDialog(OptString title, OptString message,

@@ -1,8 +1,11 @@
 #include "views/cardorder/CardOrderForkPage.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "data/CardOrderCloser.h"
+#include "data/CardOrderSales.h"
 #include "model/CardOrderStrings.h"
 #include "model/Globals.h"
 #include "model/TerminalSetting.h"
@@ -15,6 +18,7 @@
 #include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
 #include "shell/core/StateManager.h"
+#include "views/cardorder/VelkGiftCardHistoryDialog.h"
 
 namespace velk {
 namespace {
@@ -26,24 +30,12 @@ std::string T(const char* key) { return Globals::GetTranslatedString(std::string
 
 }  // namespace
 
-QCoro::Task<DialogResponse> ShowInputDialogA(OptString title, InputType type, OptString defaultString) {
-  auto guard = DialogManager::TryOpen();
-  if (!guard) co_return DialogResponse::CreateResponse();
-  DialogRequest request{"VelkInputDialogA",
-                        {{"Title", title.value_or("")}, {"Type", std::to_string(int(type))}, {"Default", defaultString.value_or("")}}};
-  const DialogAnswer a = co_await DialogManager::Show(std::move(request));
-  guard->Release();
-  if (!a.Failed && a.Result == DiagResult::Primary)
-    co_return DialogResponse::CreateResponse(DiagResult::Primary, a.Data.value_or(std::string()));
-  if (!a.Failed && a.Result == DiagResult::Secondary) co_return DialogResponse::CreateResponse(DiagResult::Secondary);
-  co_return DialogResponse::CreateResponse();
-}
-
 void RegisterCardOrderPages() {
   PageRegistry::Register(POS_STATE::GIFTORDER, QStringLiteral("CardOrderForkPage.qml"));
   PageRegistry::Register(POS_STATE::GIFTCARD, QStringLiteral("GiftCardView.qml"));
   PageRegistry::Register(POS_STATE::CERTIFICATE, QStringLiteral("CertificatePage.qml"));
   PageRegistry::Register(POS_STATE::GIFTPAYMENT, QStringLiteral("GiftPaymentPage.qml"));
+  VelkGiftCardHistoryDialog::Register();
 }
 
 CardOrderForkPage::CardOrderForkPage(QObject* parent)
@@ -66,11 +58,22 @@ QCoro::Task<> CardOrderForkPage::NavigatedToAsync() {
 
 QCoro::Task<> CardOrderForkPage::FinishPendingClosesAsync() {
   const PageLife life(this);
-  if (CardOrderCloser::Local().Pending().empty()) co_return;
+  if (CardOrderCloser::Local().Pending().empty() && !CardOrderSales::AnyKept()) co_return;
   co_await StateManager::BlockUI(true, std::string(PleaseWait));
-  std::function<int()> work = [] { return CardOrderCloser::Local().FinishPending(); };
-  auto finishing = PeripheralService::RunOnWorker<int>(std::move(work), 0);
-  co_await std::move(finishing);
+  using Settled = std::vector<std::shared_ptr<CardOrder>>;
+  std::function<Settled()> work = [] {
+    // A kept card sale its card order lists was recorded after all: it goes.
+    Settled settled = CardOrderSales::DropAllListed();
+    CardOrderCloser::Local().FinishPending();
+    return settled;
+  };
+  auto finishing = PeripheralService::RunOnWorker<Settled>(std::move(work), Settled{});
+  const Settled settled = co_await std::move(finishing);
+  // The card order this terminal works on is shown as read from now on: its copy from before
+  // the sale was recorded would be sold again.
+  const auto current = StateManager::CurrentCardOrder();
+  for (const auto& cardOrder : settled)
+    if (current && cardOrder->ID == current->ID) StateManager::SetCurrentCardOrder(cardOrder);
   // The overlay is the shell's: lowered whether or not the page is still shown.
   co_await StateManager::BlockUI(false, std::string(PleaseWait));
 }
@@ -112,7 +115,7 @@ QCoro::Task<> CardOrderForkPage::GiftClickAsync() {
   const PageLife life(this);
   if (!Online()) co_return;
   const DialogResponse asked =
-      co_await ShowInputDialogA(T("CardNumberText/Text"), InputType::String, std::string());
+      co_await DialogManager::ShowInputDialogA(T("CardNumberText/Text"), InputType::String, std::string());
   if (!life) co_return;
   // History: the card-order overview, without a permission prompt.
   if (asked.Result == DiagResult::Secondary) {

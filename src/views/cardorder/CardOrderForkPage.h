@@ -5,7 +5,8 @@
 // a failed creation ends the start there (no line goes onto a card order held from before).
 //
 // A card order that was paid but whose close did not finish is closed first, each time the page
-// is shown: locked by id, its kept writes booked, released.
+// is shown: locked by id, its kept writes booked, released. A kept card sale whose card order
+// lists it goes then too.
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -25,9 +26,6 @@ namespace velk {
 // Maps the card-order states to their pages (the application calls it at start).
 void RegisterCardOrderPages();
 
-// The keypad input dialog with a History button ("VelkInputDialogA"): Primary with the entered
-// text, Secondary for History, None for anything else.
-QCoro::Task<DialogResponse> ShowInputDialogA(OptString title, InputType type, OptString defaultString);
 // A gift-card sale of that card, from the busy overlay on: the card looked up in the cloud (an
 // unknown one is new and its amount to load is asked), a new "gift card" card order with the
 // card's line made current, and the gift-card page. A card order that cannot be created ends it
