@@ -1,11 +1,14 @@
 // The card orders' view models against the order-server and cloud stand-ins over HTTP: which
 // kinds of card order a staff member may start; the lines of the card order being edited, the
 // selection after each request and after a refused one; the certificates offered; the payment
-// page's keypad and quick cash amounts; a cash payment that closes the card order.
+// page's keypad and quick cash amounts; a cash payment that closes the card order; the card
+// sale kept when its record's answer was lost, and the card-order reads that settle it.
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
 
+#include <algorithm>
+#include <any>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -26,10 +29,14 @@
 #include "standins/CompanionServiceServer.h"
 #include "support/ScriptedPresenter.h"
 #include "support/StandinFixture.h"
+#include "views/cardorder/CardOrderForkPage.h"
 #include "views/cardorder/CardOrderForkViewModel.h"
 #include "views/cardorder/CardOrderViewModel.h"
 #include "views/cardorder/CardPaymentViewModel.h"
+#include "views/cardorder/GiftCardView.h"
 #include "views/cardorder/GiftPaymentPage.h"
+#include "views/cardorder/VelkGiftCardHistoryDialog.h"
+#include "shell/DialogsViews/DialogRegistry.h"
 
 namespace velk {
 namespace {
@@ -224,6 +231,41 @@ CardPaymentViewModel::CardOrderPtr WithBalance(const char* balance) {
   cardOrder->BalanceAmount = D(balance);
   cardOrder->TotalAmount = D(balance);
   return cardOrder;
+}
+
+// A line's history: the registered dialog (the dialog layer's one instance), filled from the
+// cloud through its request; nothing for a card the cloud does not know, nothing over another
+// open dialog.
+TEST_F(CardOrderFlowTest, TheLineHistoryShowsTheRegisteredDialogFilledFromTheCloud) {
+  RegisterCardOrderPages();
+  const auto entries = DialogRegistry::Entries();
+  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                          [](const DialogRegistry::Entry& e) { return e.Name == VelkGiftCardHistoryDialog::Name; }));
+  Start("gift card");
+  vm->AddItem(Card("6000111122223333", 1, "50.00"));
+  vm->AddItem(Card("7000000000009999"));
+  GiftCardView view;
+  testing::ScopedPresenter presenter;
+
+  QCoro::waitFor(view.HistoryClickAsync(0));
+  ASSERT_EQ(presenter->Requests.size(), 1u);
+  EXPECT_EQ(presenter->Requests[0].Dialog, VelkGiftCardHistoryDialog::Name);
+  const auto* shown = std::any_cast<VelkGiftCardHistoryDialog::Contents>(&presenter->Requests[0].Payload);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->Card.CardNumber.value_or(""), "6000111122223333");
+  EXPECT_EQ(shown->Card.Balance, D("50.00"));
+  EXPECT_FALSE(DialogManager::IsDialogOpen());
+
+  QCoro::waitFor(view.HistoryClickAsync(1));  // a card the cloud does not know
+  EXPECT_EQ(presenter->Requests.size(), 1u);
+  EXPECT_FALSE(DialogManager::IsDialogOpen());
+
+  presenter->HoldNext();
+  auto open = DialogManager::PromptMessageAsync("Open?", "No", "Yes");
+  QCoro::waitFor(view.HistoryClickAsync(0));
+  EXPECT_EQ(presenter->Requests.size(), 2u);  // only the held message
+  presenter->Release(testing::ScriptedPresenter::Button(DiagResult::Primary));
+  EXPECT_TRUE(QCoro::waitFor(std::move(open)));
 }
 
 TEST(CardPaymentViewModelTest, QuickPayOffersTheBalanceRoundedUpThenTheNextBills) {
@@ -428,6 +470,78 @@ TEST_F(GiftPaymentCardTest, AnApprovedSaleTheOrderServerDidNotTakeIsRecordedOnce
     EXPECT_FALSE(CardSaleJournal::Local().Find(CardSaleJournal::KeyOf(CardWorkKind::CardOrder, id)));
     EXPECT_FALSE(Server().CardOrderHolder(id));
     Server().ClearFaults();
+  }
+}
+
+
+// An approved sale whose record the order server booked but whose answer was lost, or that it
+// refused: the journal keeps it. Every card-order read that returns the card order settles it:
+// a read that lists the sale drops the entry and nothing is posted again (a second post would
+// book the sale twice); a read that does not list it keeps it, and the next press posts it once.
+TEST_F(GiftPaymentCardTest, ACardOrderReadThatListsAKeptSaleDropsItOneThatDoesNotKeepsIt) {
+  enum class Read { PageReload, PageLoad, StartPage };
+  struct Case {
+    const char* name;
+    Read read;
+    standins::Fault fault;
+    bool listed;
+  };
+  const auto booked = [] { return standins::Fault::BreakOff(1); };
+  const auto refused = [] { return standins::Fault::Refuse(500, "The server is busy.", 1); };
+  const std::vector<Case> cases = {
+      {"payment page reload, booked", Read::PageReload, booked(), true},
+      {"payment page reload, refused", Read::PageReload, refused(), false},
+      {"payment page load, booked", Read::PageLoad, booked(), true},
+      {"payment page load, refused", Read::PageLoad, refused(), false},
+      {"start page, booked", Read::StartPage, booked(), true},
+      {"start page, refused", Read::StartPage, refused(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Server().ClearRequests();
+    companion_.ClearRequests();
+    Server().Unlock(PosID);
+    CO::UnlockCardOrder();
+    const std::string id = Shown();
+    const std::string key = CardSaleJournal::KeyOf(CardWorkKind::CardOrder, id);
+    Server().InjectFault("POST", "/api/CardOrder/payment/credit-card", c.fault);
+    page->ExpireCardCooldown();
+    QCoro::waitFor(page->CreditClickAsync());
+    http::CloseIdleConnections();
+    Server().ClearFaults();
+    const auto kept = CardSaleJournal::Local().Find(key);
+    ASSERT_TRUE(kept && kept->Record);
+    const std::string reference = kept->PaymentReference();
+    const std::size_t sold = companion_.Transactions().size();
+
+    switch (c.read) {
+      case Read::PageReload: page->viewModel()->Reload(); break;
+      case Read::PageLoad:
+        // What the card-order pages hand over: the card order as the order server last gave it.
+        StateManager::SetCurrentCardOrder(CO::GetCardOrder());
+        page = std::make_unique<GiftPaymentPage>();
+        page->NavigatedTo();
+        break;
+      case Read::StartPage: {
+        CardOrderForkPage start;
+        QCoro::waitFor(start.NavigatedToAsync());
+        // Back to the payment page with the card order the start page left current.
+        page = std::make_unique<GiftPaymentPage>();
+        page->NavigatedTo();
+        break;
+      }
+    }
+    EXPECT_EQ(CardSaleJournal::Local().Find(key).has_value(), !c.listed);
+
+    const int posts = CardPosts();
+    page->ExpireCardCooldown();
+    QCoro::waitFor(page->CreditClickAsync());
+    EXPECT_EQ(CardPosts() - posts, c.listed ? 0 : 1);
+    EXPECT_EQ(companion_.SaleCount(reference), 1);
+    EXPECT_EQ(companion_.Transactions().size(), sold);  // never sold a second time
+    EXPECT_EQ(CardPayments(id), 1);
+    EXPECT_FALSE(CardSaleJournal::Local().Find(key));
+    EXPECT_FALSE(Server().CardOrderHolder(id));  // paid, closed and released
   }
 }
 

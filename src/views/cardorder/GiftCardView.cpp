@@ -32,7 +32,7 @@ std::string LoadTitle(const std::string& cardNumber) {
 }  // namespace
 
 GiftCardView::GiftCardView(QObject* parent)
-    : _ViewModelBase(parent), vm_(CardOrderViewModel::GetInstance()), historyDialog_(new VelkGiftCardHistoryDialog(this)) {
+    : _ViewModelBase(parent), vm_(CardOrderViewModel::GetInstance()) {
   const auto settings = Globals::TerminalSettings();
   showOrderHistory_ = !(settings && settings->UseGiftDTW);
 }
@@ -91,27 +91,7 @@ QCoro::Task<> GiftCardView::HistoryClickAsync(int index) {
   const PageLife life(this);
   const auto line = Line(index);
   if (!line) co_return;
-  auto guard = DialogManager::TryOpen();
-  if (!guard) co_return;
-  const std::string cardNumber = line->CardNumber.value_or("");
-  struct Read {
-    std::shared_ptr<GiftCard> Card;
-    std::vector<std::shared_ptr<GiftCardTranHistory>> History;
-  };
-  std::function<Read()> work = [cardNumber] {
-    Read read;
-    read.Card = CommunicationCloud::GetGiftCard(cardNumber);
-    if (read.Card) read.History = CommunicationCloud::GetGiftCardHistory(cardNumber).value_or(decltype(read.History){});
-    return read;
-  };
-  auto reading = PeripheralService::RunOnWorker<Read>(std::move(work), Read{});
-  const Read read = co_await std::move(reading);
-  if (!life || !read.Card) co_return;
-  historyDialog_->LoadHistory(*read.Card, read.History);
-  DialogRequest request;
-  request.Dialog = VelkGiftCardHistoryDialog::Name;
-  request.Payload = QPointer<VelkDialogBase>(historyDialog_);
-  co_await DialogManager::Show(std::move(request));
+  co_await VelkGiftCardHistoryDialog::ShowCardAsync(life, line->CardNumber.value_or(""));
 }
 
 void GiftCardView::Delete(int index) {

@@ -48,7 +48,6 @@ class GiftCardView : public _ViewModelBase {
   CardOrderViewModel::DetailPtr Line(int index) const;
 
   CardOrderViewModel* vm_;
-  VelkGiftCardHistoryDialog* historyDialog_;
   bool showOrderHistory_ = true;
 };
 

@@ -2,11 +2,17 @@
 
 #include <QVariantMap>
 
+#include <functional>
+
 #include "model/Globals.h"
 #include "model/Staff.h"
 #include "model/utils/DecimalUtil.h"
 #include "model/utils/StringUtil.h"
+#include "services/CommunicationCloud.h"
 #include "services/CommunicationPrinter.h"
+#include "services/PeripheralService.h"
+#include "shell/DialogsViews/DialogRegistry.h"
+#include "shell/core/DialogManager.h"
 #include "shell/core/Launch.h"
 #include "shell/core/StateManager.h"
 
@@ -29,7 +35,37 @@ std::string KindOf(GiftCardTransType type) {
 
 }  // namespace
 
+void VelkGiftCardHistoryDialog::Register() {
+  DialogRegistry::Register(Name, QStringLiteral("VelkGiftCardHistoryDialog.qml"),
+                           [] { return std::make_unique<VelkGiftCardHistoryDialog>(); });
+}
+
+QCoro::Task<> VelkGiftCardHistoryDialog::ShowCardAsync(const PageLife& life, std::string cardNumber) {
+  auto guard = DialogManager::TryOpen();
+  if (!guard) co_return;
+  struct Read {
+    std::shared_ptr<GiftCard> Card;
+    std::vector<std::shared_ptr<GiftCardTranHistory>> History;
+  };
+  std::function<Read()> work = [cardNumber] {
+    Read read;
+    read.Card = CommunicationCloud::GetGiftCard(cardNumber);
+    if (read.Card) read.History = CommunicationCloud::GetGiftCardHistory(cardNumber).value_or(decltype(read.History){});
+    return read;
+  };
+  auto reading = PeripheralService::RunOnWorker<Read>(std::move(work), Read{});
+  Read read = co_await std::move(reading);
+  if (!life || !read.Card) co_return;
+  DialogRequest request{Name, {}};
+  request.Payload = Contents{*read.Card, std::move(read.History)};
+  co_await DialogManager::Show(std::move(request));
+}
+
 VelkGiftCardHistoryDialog::VelkGiftCardHistoryDialog(QObject* parent) : VelkDialogBase(QString(Name), true, parent) {}
+
+void VelkGiftCardHistoryDialog::Prepare(const DialogRequest& request) {
+  if (const auto* contents = std::any_cast<Contents>(&request.Payload)) LoadHistory(contents->Card, contents->History);
+}
 
 void VelkGiftCardHistoryDialog::LoadHistory(const GiftCard& card,
                                             std::vector<std::shared_ptr<GiftCardTranHistory>> history) {

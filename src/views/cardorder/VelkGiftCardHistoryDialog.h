@@ -1,15 +1,20 @@
 #pragma once
 // One gift card as the cloud holds it: its balance, issue date and its transactions (the first
-// hundred), with a print button. The gift-card page fills it (LoadHistory) before each showing.
+// hundred), with a print button. One instance, registered with the dialog layer; ShowCardAsync
+// reads the card and shows it under the one-dialog guard.
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoroTask>
+
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/StoredValue.h"
 #include "shell/DialogsViews/DialogBase.h"
+#include "shell/PageLife.h"
 
 namespace velk {
 
@@ -23,6 +28,16 @@ class VelkGiftCardHistoryDialog : public VelkDialogBase {
 
  public:
   static constexpr const char* Name = "VelkGiftCardHistoryDialog";
+  static void Register();
+
+  // What a showing is of (the request's payload).
+  struct Contents {
+    GiftCard Card;
+    std::vector<std::shared_ptr<GiftCardTranHistory>> History;
+  };
+  // The card and its history read from the cloud on a worker, then shown; nothing while another
+  // dialog is open, for a card the cloud does not know, or once `life` ended.
+  static QCoro::Task<> ShowCardAsync(const PageLife& life, std::string cardNumber);
 
   explicit VelkGiftCardHistoryDialog(QObject* parent = nullptr);
 
@@ -42,7 +57,7 @@ class VelkGiftCardHistoryDialog : public VelkDialogBase {
   void loaded();
 
  protected:
-  void Prepare(const DialogRequest&) override {}
+  void Prepare(const DialogRequest& request) override;
 
  private:
   QString title_, issueDate_, balance_;
