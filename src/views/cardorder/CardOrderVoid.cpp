@@ -43,10 +43,19 @@ std::optional<CO::Transactions> CardTransactionsToVoid(const CardOrder& order) {
   return transactions;
 }
 
+// A sale the order server lists as void or returned (an EBT sale is returned), or a return's or
+// refund's own row: nothing to do at the terminal.
+bool AlreadyTakenBack(const CreditTransactionNew& t) {
+  const OptString& status = t.Status;
+  return t.IsReturned || status == std::string(CreditTransactionNew::STATUS_VOID) ||
+         status == std::string(CreditTransactionNew::STATUS_RETURN) ||
+         status == std::string(CreditTransactionNew::STATUS_REFUND);
+}
+
 // Voids each card transaction not void yet; false at the first that fails (told to staff).
 QCoro::Task<bool> VoidCardTransactions(CO::Transactions transactions) {
   for (const auto& t : transactions) {
-    if (!t || t->Status == std::string("Void")) continue;
+    if (!t || AlreadyTakenBack(*t)) continue;
     const bool voided = co_await OrderManager::VoidCCAsync(t);
     if (!voided) {
       StateManager::ErrorToastEvent(Tr("FailedVoid"), t->CardNum.value_or(""));
