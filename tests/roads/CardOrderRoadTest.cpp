@@ -210,6 +210,10 @@ TEST_F(CardOrderRoad, AReloadIsVoidedYesterdaysSaleOpensFromTheHistoryAndAnAccou
   Tap(QStringLiteral("cardOrderOverviewButton"));
   EnterPasscodeIfAsked(QStringLiteral("cardOrderList"));
   ASSERT_TRUE(WaitForState(POS_STATE::GIFTDTW));
+  // No close-out yet: the day shown starts now; the whole of today is a range of its own.
+  Tap(QStringLiteral("DateRangeButton"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("dateRange_Today")));
+  Tap(QStringLiteral("dateRange_Today"));
   const QString row = QString::fromStdString("cardOrderRow_" + today);
   ASSERT_TRUE(WaitForItem(row));
   Tap(row);

@@ -88,10 +88,12 @@ QCoro::Task<> VoidUnderOverlay(const PageLife& life, std::shared_ptr<CardOrder> 
   if (!life || !cardsVoided) co_return;
 
   // Booked once: the writes are kept before the first request and looked up on a retry.
-  const CardOrderCloser closer = CardOrderCloser::Local();
-  const auto reversed = co_await PeripheralService::RunOnWorker<CardOrderCloser::Result>(
-      [closer, order, giftCardsOnly = options.GiftCardsOnly] { return closer.Reverse(*order, giftCardsOnly); },
-      CardOrderCloser::Result::Busy);
+  // Named before the await: no temporary with a destructor lives across it.
+  std::function<CardOrderCloser::Result()> reverse = [order, giftCardsOnly = options.GiftCardsOnly] {
+    return CardOrderCloser::Local().Reverse(*order, giftCardsOnly);
+  };
+  auto task = PeripheralService::RunOnWorker<CardOrderCloser::Result>(std::move(reverse), CardOrderCloser::Result::Busy);
+  const auto reversed = co_await std::move(task);
   if (!life) co_return;
   if (reversed == CardOrderCloser::Result::Busy) StateManager::ErrorToastEvent(std::string("Failed to void"));
   if (reversed != CardOrderCloser::Result::Reversed) co_return;
@@ -100,7 +102,7 @@ QCoro::Task<> VoidUnderOverlay(const PageLife& life, std::shared_ptr<CardOrder> 
     StateManager::ErrorToastEvent(std::string("There was an error voiding"));
     co_return;
   }
-  closer.VoidRecorded(order->ID.value_or(""));
+  CardOrderCloser::Local().VoidRecorded(order->ID.value_or(""));
   CommunicationPrinter::PrintCardOrder(order->ID);
   if (order->DoesPaymentOfTypeExist(std::string("cash"))) CommunicationPrinter::OpenCashDrawer();
 }
