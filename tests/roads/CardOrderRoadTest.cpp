@@ -207,8 +207,10 @@ TEST_F(CardOrderRoad, AReloadIsVoidedYesterdaysSaleOpensFromTheHistoryAndAnAccou
 
   // The card orders of the day; today's reload voided from its preview.
   OpenCardOrders();
-  Tap(QStringLiteral("cardOrderOverviewButton"));
-  EnterPasscodeIfAsked(QStringLiteral("cardOrderList"));
+  // The card-number prompt's History button leads to them.
+  Tap(QStringLiteral("giftCardOrderTile"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("inputDialogA")));
+  Tap(QStringLiteral("historyBtn"));
   ASSERT_TRUE(WaitForState(POS_STATE::GIFTDTW));
   // No close-out yet: the day shown starts now; the whole of today is a range of its own.
   Tap(QStringLiteral("DateRangeButton"));
