@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -49,6 +50,11 @@ constexpr std::size_t MaxFileBytes = 16 * 1024 * 1024;
 constexpr double AccountLookBackMinutes = 5;
 
 void Toast(const char* key) { ToastEvents::ErrorToastEvent(Globals::GetTranslatedString(std::string(key))); }
+void ToastText(const std::string& text) { ToastEvents::ErrorToastEvent(text); }
+
+// A void's texts are shown as they stand.
+constexpr const char* VoidGiftCardsFailed = "Failed to void gift cards";
+constexpr const char* VoidFailed = "Failed to void";
 
 void Report(const std::string& message) { LoggingService::LogPaymentEvent(std::string("cardorder"), message); }
 
@@ -56,6 +62,12 @@ std::string LineKey(const std::string& id, const CardOrderDetails& line) {
   return id + "/line/" + line.ID.value_or("");
 }
 std::string PaymentKey(const std::string& id, std::size_t index) { return id + "/pay/" + std::to_string(index); }
+std::string VoidLineKey(const std::string& id, const CardOrderDetails& line) {
+  return id + "/void/line/" + line.ID.value_or("");
+}
+
+bool IsVoid(const CardOrderCloseEntry& e) { return e.Kind.value_or("") == CardOrderCloser::VoidKind; }
+bool SameKind(const CardOrderCloseEntry& e, const OptString& kind) { return e.Kind.value_or("") == kind.value_or(""); }
 
 template <class W>
 bool AllAccepted(const std::vector<std::shared_ptr<W>>& writes) {
@@ -136,6 +148,22 @@ bool LookUpAccounts(const DateTime& since, const std::vector<std::shared_ptr<Car
 }
 
 }  // namespace
+
+// What a run of kept writes is for: the failure texts, and whether the card order is released
+// once every write is booked (a close) or left to the caller (a void).
+struct CardOrderCloser::Purpose {
+  std::function<std::string()> GiftCardsFailed, MembersFailed, AccountsFailed;
+  bool Release = true;
+
+  static Purpose Close() {
+    const auto tr = [](const char* key) { return [key] { return Globals::GetTranslatedString(std::string(key)); }; };
+    return {tr("FailedSaveGiftTrans"), tr("FailedSaveMemberTrans"), tr("FailedSaveHouseAccountTrans"), true};
+  }
+  static Purpose Void() {
+    const auto text = [](const char* t) { return [t] { return std::string(t); }; };
+    return {text(VoidGiftCardsFailed), text(VoidFailed), text(VoidFailed), false};
+  }
+};
 
 CardOrderCloser CardOrderCloser::Local() { return CardOrderCloser(LocalFolder::File(FileName)); }
 
@@ -221,11 +249,72 @@ std::optional<CardOrderCloseEntry> CardOrderCloser::BuildWrites(const CardOrder&
   return entry;
 }
 
+std::optional<CardOrderCloseEntry> CardOrderCloser::BuildReversal(const CardOrder& cardOrder, bool giftCardsOnly) {
+  const std::string id = cardOrder.ID.value_or("");
+  CardOrderCloseEntry entry;
+  entry.CardOrderID = id;
+  entry.Kind = VoidKind;
+  const OptString& kind = cardOrder.CardOrderType;
+  if (giftCardsOnly && kind != CardOrderStrings::CARD_ORDER_TYPE_GIFT_CARD) return entry;
+  for (const auto& line : cardOrder.DetailsList) {
+    if (!line) continue;
+    const std::string key = VoidLineKey(id, *line);
+    if (kind == CardOrderStrings::CARD_ORDER_TYPE_GIFT_CARD) {
+      auto record = std::make_shared<GiftCardDto>(*line);
+      // The cloud reverses the card's transaction of this card order; the look-up finds it too.
+      record->InvoiceID = cardOrder.ID;
+      record->Void();
+      entry.GiftCards.push_back(std::make_shared<CardOrderGiftCardWrite>(CardOrderGiftCardWrite{key, false, record}));
+    } else if (kind == CardOrderStrings::CARD_ORDER_TYPE_MEMBERSHIP) {
+      auto record = std::make_shared<CustomerRewardTransaction>(cardOrder.CustomerID, line->TotalAmount, cardOrder.ID);
+      if (!record->SetAsProcessCharge()) return std::nullopt;
+      record->ID = MemberRecordID(key);
+      entry.Members.push_back(std::make_shared<CardOrderMemberWrite>(CardOrderMemberWrite{key, false, record}));
+    } else if (kind == CardOrderStrings::CARD_ORDER_TYPE_HOUSE_ACCOUNT) {
+      auto record = CreateChargeCreditTransaction(cardOrder.CustomerID, line->TotalAmount, cardOrder.ID, std::nullopt);
+      if (!record) return std::nullopt;
+      entry.Accounts.push_back(std::make_shared<CardOrderAccountWrite>(CardOrderAccountWrite{key, false, record}));
+    }
+  }
+  return entry;
+}
+
+CardOrderCloser::Result CardOrderCloser::Reverse(const CardOrder& cardOrder, bool giftCardsOnly) const {
+  std::unique_lock running(CloseMutex(), std::try_to_lock);
+  if (!running) return Result::Busy;
+  const std::string id = cardOrder.ID.value_or("");
+  if (auto kept = FindReversal(id)) return Run(std::move(*kept), Purpose::Void());
+  auto built = BuildReversal(cardOrder, giftCardsOnly);
+  if (!built) {
+    ToastText(VoidFailed);
+    return Result::CustomerNotFound;
+  }
+  // Nothing to take back: nothing to keep either.
+  if (built->GiftCards.empty() && built->Members.empty() && built->Accounts.empty()) return Result::Reversed;
+  try {
+    Store(*built);
+  } catch (const std::exception& e) {
+    Report("The card-order void of " + id + " could not be kept: " + e.what());
+    ToastText(VoidFailed);
+    return Result::NotKept;
+  }
+  return Run(std::move(*built), Purpose::Void());
+}
+
+void CardOrderCloser::VoidRecorded(const std::string& cardOrderID) const {
+  try {
+    Drop(cardOrderID, std::string(VoidKind));
+  } catch (const std::exception& e) {
+    // Every write is marked: a later void of it sends nothing.
+    Report("The card-order void of " + cardOrderID + " could not be removed: " + e.what());
+  }
+}
+
 CardOrderCloser::Result CardOrderCloser::Close(const CardOrder& cardOrder) const {
   std::unique_lock running(CloseMutex(), std::try_to_lock);
   if (!running) return Result::Busy;
   const std::string id = cardOrder.ID.value_or("");
-  if (auto kept = Find(id)) return Run(std::move(*kept));
+  if (auto kept = Find(id)) return Run(std::move(*kept), Purpose::Close());
   auto built = BuildWrites(cardOrder);
   if (!built) {
     Toast("CustomerNotFound");
@@ -239,7 +328,7 @@ CardOrderCloser::Result CardOrderCloser::Close(const CardOrder& cardOrder) const
     Toast("CardOrderCloseNotKept");
     return Result::NotKept;
   }
-  return Run(std::move(*built));
+  return Run(std::move(*built), Purpose::Close());
 }
 
 CardOrderCloser::Result CardOrderCloser::CloseKept(const std::string& cardOrderID) const {
@@ -247,18 +336,19 @@ CardOrderCloser::Result CardOrderCloser::CloseKept(const std::string& cardOrderI
   if (!running) return Result::Busy;
   auto kept = Find(cardOrderID);
   if (!kept) return Result::NotKept;
-  return Run(std::move(*kept));
+  return Run(std::move(*kept), Purpose::Close());
 }
 
-CardOrderCloser::Result CardOrderCloser::Run(CardOrderCloseEntry entry) const {
+CardOrderCloser::Result CardOrderCloser::Run(CardOrderCloseEntry entry, const Purpose& purpose) const {
   const std::string id = entry.CardOrderID.value_or("");
+  const std::string what = IsVoid(entry) ? "void" : "close";
   const bool retry = entry.Sent;
   // Marks are written as they come; a mark that cannot be written is found again by the look-up.
   const auto keep = [&] {
     try {
       Store(entry);
     } catch (const std::exception& e) {
-      Report("The card-order close of " + id + " could not be written: " + e.what());
+      Report("The card-order " + what + " of " + id + " could not be written: " + e.what());
     }
   };
   if (!entry.Sent) {
@@ -267,8 +357,11 @@ CardOrderCloser::Result CardOrderCloser::Run(CardOrderCloseEntry entry) const {
     try {
       Store(entry);
     } catch (const std::exception& e) {
-      Report("The card-order close of " + id + " could not be kept: " + e.what());
-      Toast("CardOrderCloseNotKept");
+      Report("The card-order " + what + " of " + id + " could not be kept: " + e.what());
+      if (IsVoid(entry))
+        ToastText(VoidFailed);
+      else
+        Toast("CardOrderCloseNotKept");
       return Result::NotKept;
     }
   }
@@ -281,7 +374,7 @@ CardOrderCloser::Result CardOrderCloser::Run(CardOrderCloseEntry entry) const {
     if (open.empty()) continue;
     if (retry) {
       if (!LookUpGiftCards(id, open)) {
-        Toast("FailedSaveGiftTrans");
+        ToastText(purpose.GiftCardsFailed());
         return Result::GiftCardsFailed;
       }
       keep();
@@ -292,7 +385,7 @@ CardOrderCloser::Result CardOrderCloser::Run(CardOrderCloseEntry entry) const {
     for (const auto* w : open) records.push_back(w->Record);
     const bool accepted = purchase ? CC::CreateGiftCard(records) : CC::AdjustGiftCard(records);
     if (!accepted) {
-      Toast("FailedSaveGiftTrans");
+      ToastText(purpose.GiftCardsFailed());
       return Result::GiftCardsFailed;
     }
     for (auto* w : open) w->Accepted = true;
@@ -301,14 +394,14 @@ CardOrderCloser::Result CardOrderCloser::Run(CardOrderCloseEntry entry) const {
 
   if (!AllAccepted(entry.Members)) {
     if (retry && !LookUpMembers(entry.Members)) {
-      Toast("FailedSaveMemberTrans");
+      ToastText(purpose.MembersFailed());
       return Result::MembersFailed;
     }
     const auto records = Unaccepted(entry.Members);
     if (!records.empty()) {
       if (!CC::NewLoyaltyMemberHistory(records)) {
         keep();
-        Toast("FailedSaveMemberTrans");
+        ToastText(purpose.MembersFailed());
         return Result::MembersFailed;
       }
       for (const auto& w : entry.Members) w->Accepted = true;
@@ -318,14 +411,14 @@ CardOrderCloser::Result CardOrderCloser::Run(CardOrderCloseEntry entry) const {
 
   if (!AllAccepted(entry.Accounts)) {
     if (retry && !LookUpAccounts(entry.FirstSent, entry.Accounts)) {
-      Toast("FailedSaveHouseAccountTrans");
+      ToastText(purpose.AccountsFailed());
       return Result::AccountsFailed;
     }
     const auto records = Unaccepted(entry.Accounts);
     if (!records.empty()) {
       if (!CC::NewHouseAccountHistory(records)) {
         keep();
-        Toast("FailedSaveHouseAccountTrans");
+        ToastText(purpose.AccountsFailed());
         return Result::AccountsFailed;
       }
       for (const auto& w : entry.Accounts) w->Accepted = true;
@@ -333,6 +426,8 @@ CardOrderCloser::Result CardOrderCloser::Run(CardOrderCloseEntry entry) const {
     keep();
   }
 
+  // A void's entry stays, every write marked, until the order server took the void.
+  if (!purpose.Release) return Result::Reversed;
   // The release shows nothing when refused; the entry stays until it is given.
   if (!CO::UnlockCardOrder()) return Result::ReleaseFailed;
   try {
@@ -346,7 +441,8 @@ CardOrderCloser::Result CardOrderCloser::Run(CardOrderCloseEntry entry) const {
 
 std::vector<std::string> CardOrderCloser::Pending() const {
   std::vector<std::string> ids;
-  for (const auto& e : Load()) ids.push_back(e.CardOrderID.value_or(""));
+  for (const auto& e : Load())
+    if (!IsVoid(e)) ids.push_back(e.CardOrderID.value_or(""));
   return ids;
 }
 
@@ -361,8 +457,17 @@ int CardOrderCloser::FinishPending() const {
 }
 
 std::optional<CardOrderCloseEntry> CardOrderCloser::Find(const std::string& cardOrderID) const {
+  return FindEntry(cardOrderID, std::nullopt);
+}
+
+std::optional<CardOrderCloseEntry> CardOrderCloser::FindReversal(const std::string& cardOrderID) const {
+  return FindEntry(cardOrderID, std::string(VoidKind));
+}
+
+std::optional<CardOrderCloseEntry> CardOrderCloser::FindEntry(const std::string& cardOrderID,
+                                                              const OptString& kind) const {
   for (auto& e : Load())
-    if (e.CardOrderID.value_or("") == cardOrderID) return std::move(e);
+    if (e.CardOrderID.value_or("") == cardOrderID && SameKind(e, kind)) return std::move(e);
   return std::nullopt;
 }
 
@@ -391,7 +496,7 @@ void CardOrderCloser::Store(const CardOrderCloseEntry& entry) const {
   CloseFile file;
   bool replaced = false;
   for (auto& e : Load()) {
-    if (e.CardOrderID == entry.CardOrderID) {
+    if (e.CardOrderID == entry.CardOrderID && SameKind(e, entry.Kind)) {
       file.Entries.push_back(std::make_shared<CardOrderCloseEntry>(entry));
       replaced = true;
     } else {
@@ -402,11 +507,11 @@ void CardOrderCloser::Store(const CardOrderCloseEntry& entry) const {
   WriteFileAtomic(file_, json::Serialize(file, json::Style::Plain), 0600);
 }
 
-void CardOrderCloser::Drop(const std::string& cardOrderID) const {
+void CardOrderCloser::Drop(const std::string& cardOrderID, const OptString& kind) const {
   std::lock_guard lock(FileMutex());
   CloseFile file;
   for (auto& e : Load())
-    if (e.CardOrderID.value_or("") != cardOrderID) file.Entries.push_back(std::make_shared<CardOrderCloseEntry>(std::move(e)));
+    if (e.CardOrderID.value_or("") != cardOrderID || !SameKind(e, kind)) file.Entries.push_back(std::make_shared<CardOrderCloseEntry>(std::move(e)));
   WriteFileAtomic(file_, json::Serialize(file, json::Style::Plain), 0600);
 }
 

@@ -13,6 +13,12 @@
 // from its key, an account's history since the first send by activity and amount), marks what it
 // finds and sends only the rest. The release comes last; then the entry goes.
 //
+// A void of a card order takes the value back through the same journal: its writes (keys
+// "{id}/void/line/{lineID}": a gift card's Void naming the card order, a member's spent credit, an
+// account's charge) are kept before the first request, marked once accepted and looked up on a
+// retry in the same way, in an entry of their own beside a close's. The entry stays, every write
+// marked, until the order server took the void: a repeated void sends nothing again.
+//
 // The journal is a file of the local folder beside the card-sale journal, written through a
 // temporary file that is renamed over it (mode 0600). It has one writer, this closer, and one
 // close runs at a time. The calls are synchronous: run Close on a worker under the busy overlay.
@@ -71,6 +77,8 @@ struct CardOrderAccountWrite {
 // The kept writes of one card order's close.
 struct CardOrderCloseEntry {
   OptString CardOrderID;
+  // Of what: none for a close, "void" for the reversal of a void.
+  OptString Kind;
   // Some write was sent: from then on unmarked records are looked up before they are sent.
   bool Sent = false;
   DateTime FirstSent;
@@ -81,6 +89,7 @@ struct CardOrderCloseEntry {
   template <class M>
   static void Describe(M& m) {
     m.Field("CardOrderID", &CardOrderCloseEntry::CardOrderID);
+    m.Field("Kind", &CardOrderCloseEntry::Kind);
     m.Field("Sent", &CardOrderCloseEntry::Sent);
     m.Field("FirstSent", &CardOrderCloseEntry::FirstSent);
     m.Field("GiftCards", &CardOrderCloseEntry::GiftCards);
@@ -102,7 +111,9 @@ class CardOrderCloser {
     AccountsFailed,
     ReleaseFailed,     // the writes are booked; the release was refused (no toast)
     Busy,              // another close is running
+    Reversed,          // a void's writes are booked (nothing is released)
   };
+  static constexpr const char* VoidKind = "void";
 
   explicit CardOrderCloser(std::filesystem::path file) : file_(std::move(file)) {}
   // The closer of the local folder's journal.
@@ -126,15 +137,31 @@ class CardOrderCloser {
   // card order another terminal holds is left for later. How many were closed.
   int FinishPending() const;
 
+  // The writes that take back what `cardOrder` put on cards and accounts, by its type: a Void
+  // of each gift-card line (the card's sale or top-up off), a member's reload spent again, an
+  // account's payoff charged again. `giftCardsOnly` keeps the gift-card lines alone. None when a
+  // membership or house-account record has no customer.
+  static std::optional<CardOrderCloseEntry> BuildReversal(const CardOrder& cardOrder, bool giftCardsOnly);
+  // Takes the value back before `cardOrder` is voided on the order server: the kept writes of an
+  // earlier attempt when there are any (looked up first), else new ones, kept before the first
+  // request. Reversed when every write is booked (also when there is none); failures show
+  // "Failed to void gift cards" or "Failed to void". The entry stays until VoidRecorded.
+  Result Reverse(const CardOrder& cardOrder, bool giftCardsOnly) const;
+  // The order server took the void: the reversal's entry goes.
+  void VoidRecorded(const std::string& cardOrderID) const;
+
   std::optional<CardOrderCloseEntry> Find(const std::string& cardOrderID) const;
+  std::optional<CardOrderCloseEntry> FindReversal(const std::string& cardOrderID) const;
   const std::filesystem::path& File() const { return file_; }
 
  private:
-  Result Run(CardOrderCloseEntry entry) const;
+  struct Purpose;
+  Result Run(CardOrderCloseEntry entry, const Purpose& purpose) const;
+  std::optional<CardOrderCloseEntry> FindEntry(const std::string& cardOrderID, const OptString& kind) const;
   std::vector<CardOrderCloseEntry> Load() const;
   // Throws std::system_error when the file cannot be written.
   void Store(const CardOrderCloseEntry& entry) const;
-  void Drop(const std::string& cardOrderID) const;
+  void Drop(const std::string& cardOrderID, const OptString& kind = std::nullopt) const;
 
   std::filesystem::path file_;
 };

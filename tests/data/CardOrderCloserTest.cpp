@@ -296,5 +296,114 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ReleaseBrokenOff", true, Peer::OrderServer, "POST", Unlock, How::BrokenOff, Again::Restart}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
+// ---- Taking the value back for a void ------------------------------------------------------------
+
+struct ReversalCase {
+  const char* name;
+  int kind;  // 0: the gift cards paid by member and cash, 1: the payoff, 2: a membership reload
+  const char* method;
+  const char* path;
+  How how;
+};
+
+class CardOrderReversalTest : public CardOrderCloserTest, public ::testing::WithParamInterface<ReversalCase> {
+ protected:
+  std::shared_ptr<CardOrder> MembershipReload() {
+    EXPECT_TRUE(CO::CreateCardOrder("membership", Member, "Ann Lee", std::nullopt));
+    EXPECT_TRUE(CO::CreateMembershipDetail(D("10.00"), D("15.00")));
+    return CO::PayCardOrderCash(D("10.00"));
+  }
+  std::shared_ptr<CardOrder> Make(int kind) {
+    return kind == 0 ? GiftCardsPaidByMemberAndCash() : kind == 1 ? PayoffPaidByGiftCard() : MembershipReload();
+  }
+};
+
+// A void's writes interrupted at the cloud (refused, broken off after the work, a failure code
+// after the work) and tried again: the value comes back exactly once, the entry stays, every
+// write marked, until the order server took the void, and it is never a pending close.
+TEST_P(CardOrderReversalTest, AnInterruptedReversalTakesTheValueBackOnce) {
+  const ReversalCase& c = GetParam();
+  const auto paid = Make(c.kind);
+  ASSERT_TRUE(paid && paid->ID);
+  const std::string id = *paid->ID;
+  ASSERT_EQ(CardOrderCloser::Local().Close(*paid), Result::Closed);
+  const auto closed = CO::GetCardOrder(id);
+  ASSERT_TRUE(closed);
+  const int cardLines = CardHistory(id), memberLines = MemberHistory(id), accountLines = AccountHistory();
+  if (c.how == How::Refused) Cloud().InjectFault(c.method, c.path, Fault::Refuse(500, "down", 1));
+  if (c.how == How::BrokenOff) Cloud().InjectFault(c.method, c.path, Fault::BreakOff(1));
+  if (c.how == How::FailureCode) Cloud().ScriptEnvelope(c.method, c.path, 9, "try again");
+  Toasts.clear();
+
+  EXPECT_NE(CardOrderCloser::Local().Reverse(*closed, false), Result::Reversed);
+  // The void's own text last (a broken-off request has its own before it).
+  ASSERT_FALSE(Toasts.empty());
+  EXPECT_EQ(Toasts.back(), std::string(c.kind == 0 ? "Failed to void gift cards" : "Failed to void"));
+  EXPECT_TRUE(CardOrderCloser::Local().FindReversal(id));
+  EXPECT_TRUE(CardOrderCloser::Local().Pending().empty());
+  http::CloseIdleConnections();
+
+  // Another run of the terminal tries the void again.
+  const CardOrderCloser restarted(CardOrderCloser::Local().File());
+  EXPECT_EQ(restarted.Reverse(*closed, false), Result::Reversed);
+  // Nothing is sent a third time.
+  Cloud().ClearRequests();
+  EXPECT_EQ(restarted.Reverse(*closed, false), Result::Reversed);
+  EXPECT_TRUE(CloudWrites().empty());
+  restarted.VoidRecorded(id);
+  EXPECT_FALSE(restarted.FindReversal(id));
+
+  switch (c.kind) {
+    case 0:
+      EXPECT_EQ(CardHistory(id), cardLines + 2);
+      EXPECT_EQ(CardBalance("7000000000001234"), "0.00");
+      EXPECT_EQ(CardBalance(KnownCard), "50.00");
+      break;
+    case 1:
+      // The payoff is charged again; the gift card that paid it is not a line.
+      EXPECT_EQ(AccountHistory(), accountLines + 1);
+      EXPECT_EQ(AccountBalance(), "120.50");
+      break;
+    default:
+      EXPECT_EQ(MemberHistory(id), memberLines + 1);
+      EXPECT_EQ(Prepaid(), "15.00");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachKind, CardOrderReversalTest,
+    ::testing::Values(ReversalCase{"GiftCardsRefused", 0, "PUT", Adjust, How::Refused},
+                      ReversalCase{"GiftCardsBrokenOff", 0, "PUT", Adjust, How::BrokenOff},
+                      ReversalCase{"GiftCardsFailureCode", 0, "PUT", Adjust, How::FailureCode},
+                      ReversalCase{"AccountBrokenOff", 1, "POST", Accounts, How::BrokenOff},
+                      ReversalCase{"AccountFailureCode", 1, "POST", Accounts, How::FailureCode},
+                      ReversalCase{"MemberBrokenOff", 2, "POST", Members, How::BrokenOff},
+                      ReversalCase{"MemberFailureCode", 2, "POST", Members, How::FailureCode}),
+    [](const ::testing::TestParamInfo<ReversalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CardOrderCloserTest, TheHistorysVoidTakesBackGiftCardsOnlyAndAReversalIsRefusedTwice) {
+  // A payoff from the gift-card history: nothing to take back, nothing kept.
+  const auto payoff = PayoffPaidByGiftCard();
+  ASSERT_TRUE(payoff);
+  ASSERT_EQ(CardOrderCloser::Local().Close(*payoff), Result::Closed);
+  Cloud().ClearRequests();
+  EXPECT_EQ(CardOrderCloser::Local().Reverse(*payoff, true), Result::Reversed);
+  EXPECT_TRUE(CloudWrites().empty());
+  EXPECT_FALSE(CardOrderCloser::Local().FindReversal(*payoff->ID));
+
+  // The cloud reverses a card's transaction of an invoice once: a second void of the same card
+  // order (its entry lost) is refused and changes nothing.
+  const auto gift = GiftCardsPaidByMemberAndCash();
+  ASSERT_TRUE(gift);
+  ASSERT_EQ(CardOrderCloser::Local().Close(*gift), Result::Closed);
+  EXPECT_EQ(CardOrderCloser::Local().Reverse(*gift, true), Result::Reversed);
+  CardOrderCloser::Local().VoidRecorded(*gift->ID);
+  Toasts.clear();
+  EXPECT_EQ(CardOrderCloser::Local().Reverse(*gift, true), Result::GiftCardsFailed);
+  EXPECT_EQ(Toasts, (std::vector<std::optional<std::string>>{std::string("Failed to void gift cards")}));
+  EXPECT_EQ(CardBalance(KnownCard), "30.00");  // 20.00 of it paid the payoff
+  EXPECT_EQ(CardBalance("7000000000001234"), "0.00");
+}
+
 }  // namespace
 }  // namespace velk

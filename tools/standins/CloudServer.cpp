@@ -295,6 +295,28 @@ void CloudServer::SetImage(std::string path, std::string bytes, std::string cont
 
 Json& CloudServer::Items(const char* name) { return db_[name]; }
 
+void CloudServer::BookGiftCard(const std::string& cardNumber, int tranType, Cents amount,
+                               const std::string& invoiceID) {
+  std::lock_guard lock(mutex_);
+  auto& cards = Items("giftCards");
+  auto& history = Items("giftCardHistory");
+  const std::string now = DateTime::Now().ToIsoString();
+  auto card = std::find_if(cards.begin(), cards.end(), [&](const Json& c) {
+    return TextOf(c, "CompanyID") == companyID_ && TextOf(c, "CardNumber") == cardNumber;
+  });
+  if (card == cards.end()) {
+    cards.push_back(Json{{"CardNumber", cardNumber}, {"CompanyID", companyID_}, {"Balance", MoneyJson(0)},
+                         {"StaffTypeID", nullptr}, {"IssuedBy", 1}, {"IssuedDate", now}, {"LastRefill", now},
+                         {"IsActivated", true}});
+    card = cards.end() - 1;
+  }
+  const Cents balance = Money(*card, "Balance") + (tranType == 3 ? -amount : amount);
+  (*card)["Balance"] = MoneyJson(balance);
+  history.push_back(Json{{"ID", history.size() + 1}, {"CardNumber", cardNumber}, {"CompanyID", companyID_},
+                         {"BranchName", "Downtown"}, {"InvoiceID", invoiceID}, {"Amt", MoneyJson(amount)},
+                         {"Balance", MoneyJson(balance)}, {"TranDate", now}, {"TranType", tranType}});
+}
+
 Reply CloudServer::Envelope(const RecordedRequest& request, Json data, int code, std::string message) {
   for (auto it = scripts_.rbegin(); it != scripts_.rend(); ++it) {
     const bool pathMatches = !it->Path.empty() && it->Path.back() == '*'
@@ -585,7 +607,35 @@ Reply CloudServer::GiftCards(const RecordedRequest& r, const std::vector<std::st
     for (auto& c : newCards)
       if (TextOf(c, "CompanyID") == company && TextOf(c, "CardNumber") == number) card = &c;
     Cents balance = 0;
-    if (purchase && type == 1) {
+    Cents booked = amount;
+    const std::string invoice = TextOf(t, "InvoiceID");
+    if (adjust && type == 5 && !invoice.empty()) {
+      // A void naming its invoice reverses the card's transaction of that invoice: a sale or a
+      // top-up comes off (refused below 0), a charge goes back; each is reversed once. The same
+      // amount is preferred where the invoice moved the card more than once.
+      if (!card) return Envelope(r, nullptr, 3, "Gift card not found.");
+      Json* reversed = nullptr;
+      bool reversedBefore = false;
+      for (auto& h : newHistory) {
+        const int was = h.value("TranType", 0);
+        if (TextOf(h, "CompanyID") != company || TextOf(h, "CardNumber") != number || TextOf(h, "InvoiceID") != invoice ||
+            was < 1 || was > 3)
+          continue;
+        if (h.value("Reversed", false)) {
+          reversedBefore = true;
+          continue;
+        }
+        if (!reversed || (Money(*reversed, "Amt") != amount && Money(h, "Amt") == amount)) reversed = &h;
+      }
+      if (!reversed)
+        return reversedBefore ? Envelope(r, nullptr, 6, "The transaction was reversed already.")
+                              : Envelope(r, nullptr, 3, "No transaction of this invoice on the card.");
+      booked = Money(*reversed, "Amt");
+      balance = Money(*card, "Balance") + (reversed->value("TranType", 0) == 3 ? booked : -booked);
+      if (balance < 0) return Envelope(r, nullptr, 4, "Insufficient balance.");
+      (*reversed)["Reversed"] = true;
+      (*card)["Balance"] = MoneyJson(balance);
+    } else if (purchase && type == 1) {
       if (card || number.empty()) return Envelope(r, nullptr, 2, "The gift card exists already.");
       Json created{{"CardNumber", number}, {"CompanyID", company}, {"Balance", MoneyJson(amount)},
                    {"StaffTypeID", nullptr}, {"IssuedBy", t.value("IssuedBy", 0)},
@@ -607,7 +657,7 @@ Reply CloudServer::GiftCards(const RecordedRequest& r, const std::vector<std::st
     }
     newHistory.push_back(Json{{"ID", newHistory.size() + 1}, {"CardNumber", number}, {"CompanyID", company},
                               {"BranchName", "Downtown"}, {"InvoiceID", t.value("InvoiceID", Json())},
-                              {"Amt", MoneyJson(amount)}, {"Balance", MoneyJson(balance)},
+                              {"Amt", MoneyJson(booked)}, {"Balance", MoneyJson(balance)},
                               {"TranDate", t.value("TranDate", Json())}, {"TranType", type}});
   }
   cards = std::move(newCards);

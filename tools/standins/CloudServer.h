@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standins/BranchCatalog.h"
+#include "standins/Money.h"
 #include "standins/StandinServer.h"
 
 namespace velk::standins {
@@ -55,6 +56,10 @@ class CloudServer : public StandinServer {
   // A collection as JSON text, and its replacement (tests).
   std::string Collection(std::string_view name) const;
   void SetCollection(std::string_view name, const std::string& jsonText);
+  // A gift-card transaction as a card order's close books it (tests): the card (made when it is
+  // not known) moved by `amount` (a charge, TranType 3, takes it off) and its history line naming
+  // `invoiceID`.
+  void BookGiftCard(const std::string& cardNumber, int tranType, Cents amount, const std::string& invoiceID);
   // An image file served at the raw `path` ("/images/...").
   void SetImage(std::string path, std::string bytes, std::string contentType = "image/png");
 

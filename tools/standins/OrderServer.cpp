@@ -674,6 +674,43 @@ void OrderServer::LockFor(const std::string& posID, const std::string& orderID) 
   book_.Lock(posID, orderID);
 }
 
+std::string OrderServer::AddCardOrder(const CardOrderSeed& seed) {
+  std::vector<Json> transactions;
+  for (const auto& text : seed.Transactions) {
+    Json t = Json::parse(text);
+    if (!t.is_object()) throw std::invalid_argument("a card transaction is a JSON object");
+    transactions.push_back(std::move(t));
+  }
+  std::lock_guard lock(mutex_);
+  detail::CardOrderRecord k;
+  k.ID = book_.NewID();
+  k.Type = seed.Type;
+  k.CustomerID = seed.CustomerID;
+  k.CustomerName = seed.CustomerName;
+  k.CreatedBy = seed.CreatedBy;
+  k.Status = seed.Status;
+  k.Created = seed.Created ? *seed.Created : book_.Now();
+  for (auto d : seed.Lines) {
+    d.ID = book_.NewID();
+    k.Details.push_back(std::move(d));
+  }
+  for (auto p : seed.Payments) {
+    if (p.Time.empty()) p.Time = k.Created;
+    k.Payments.push_back(std::move(p));
+  }
+  for (auto& t : transactions) {
+    t["OrderID"] = k.ID;
+    if (!t.contains("IsBatchClosed")) t["IsBatchClosed"] = false;
+    if (!t.contains("Status")) t["Status"] = "Approved";
+    if (!t.contains("TransactionTime")) t["TransactionTime"] = k.Created;
+    office_.Transactions.push_back(std::move(t));
+  }
+  office_.CardOrderIDs.push_back(k.ID);
+  const std::string id = k.ID;
+  office_.CardOrders.emplace(id, std::move(k));
+  return id;
+}
+
 std::optional<std::string> OrderServer::CardOrderText(const std::string& cardOrderID) const {
   std::lock_guard lock(mutex_);
   const auto it = office_.CardOrders.find(cardOrderID);

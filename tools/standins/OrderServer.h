@@ -28,6 +28,21 @@ struct OrderCharges {
   OptText CustomerID, Status;
 };
 
+// A card order as the server keeps it after its sale, seeded by a test: its kind, customer, who
+// rang it up, status and creation time (local "yyyy-MM-ddTHH:mm:ss"; none: now), its lines
+// (CardDetail: card number, amount, balance before), its payments, and the card transactions of
+// its card payments (JSON objects as AddCardTransaction takes them; each gets the card order's
+// id as OrderID).
+struct CardOrderSeed {
+  std::string Type;
+  OptText CustomerID, CustomerName, CreatedBy;
+  std::string Status = "paid";
+  OptText Created;
+  std::vector<detail::CardDetail> Lines;
+  std::vector<Payment> Payments;
+  std::vector<std::string> Transactions;
+};
+
 class OrderServer : public StandinServer {
  public:
   static constexpr int DefaultPort = 5000;
@@ -67,6 +82,8 @@ class OrderServer : public StandinServer {
   void SetStoredValue(const std::string& paymentType, const std::string& id, Cents balance);
   // Card orders: one as the server answers it (none for an unknown id), the terminal that holds
   // it (none when released), and a hold taken for terminal `posID` as its lock would.
+  // A seeded card order (see CardOrderSeed); its id.
+  std::string AddCardOrder(const CardOrderSeed& seed);
   std::optional<std::string> CardOrderText(const std::string& cardOrderID) const;
   std::optional<std::string> CardOrderHolder(const std::string& cardOrderID) const;
   void HoldCardOrder(const std::string& posID, const std::string& cardOrderID);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/BranchData.h"
+#include "data/CardOrderCloser.h"
 #include "model/CardOrder.h"
 #include "model/Globals.h"
 #include "model/StoredValue.h"
@@ -42,10 +43,19 @@ std::optional<CO::Transactions> CardTransactionsToVoid(const CardOrder& order) {
   return transactions;
 }
 
+// A sale the order server lists as void or returned (an EBT sale is returned), or a return's or
+// refund's own row: nothing to do at the terminal.
+bool AlreadyTakenBack(const CreditTransactionNew& t) {
+  const OptString& status = t.Status;
+  return t.IsReturned || status == std::string(CreditTransactionNew::STATUS_VOID) ||
+         status == std::string(CreditTransactionNew::STATUS_RETURN) ||
+         status == std::string(CreditTransactionNew::STATUS_REFUND);
+}
+
 // Voids each card transaction not void yet; false at the first that fails (told to staff).
 QCoro::Task<bool> VoidCardTransactions(CO::Transactions transactions) {
   for (const auto& t : transactions) {
-    if (!t || t->Status == std::string("Void")) continue;
+    if (!t || AlreadyTakenBack(*t)) continue;
     const bool voided = co_await OrderManager::VoidCCAsync(t);
     if (!voided) {
       StateManager::ErrorToastEvent(Tr("FailedVoid"), t->CardNum.value_or(""));
@@ -54,51 +64,6 @@ QCoro::Task<bool> VoidCardTransactions(CO::Transactions transactions) {
     }
   }
   co_return true;
-}
-
-// The cloud writes that take back the value the card order put on cards and accounts; none
-// when there is nothing to take back. The text is the failure toast.
-struct Reversal {
-  std::function<bool()> Send;
-  std::string Failure;
-};
-
-std::optional<Reversal> ReversalOf(const CardOrder& order, bool giftCardsOnly) {
-  const std::string type = order.CardOrderType.value_or("");
-  if (type == "gift card") {
-    std::vector<std::shared_ptr<GiftCardDto>> cards;
-    for (const auto& d : order.DetailsList) {
-      if (!d) continue;
-      auto card = std::make_shared<GiftCardDto>(*d);
-      card->InvoiceID = order.ID;
-      card->Void();
-      cards.push_back(std::move(card));
-    }
-    if (cards.empty()) return std::nullopt;
-    return Reversal{[cards] { return CommunicationCloud::AdjustGiftCard(cards); }, "Failed to void gift cards"};
-  }
-  if (giftCardsOnly) return std::nullopt;
-  if (type == "membership") {
-    std::vector<std::shared_ptr<CustomerRewardTransaction>> credits;
-    for (const auto& d : order.DetailsList) {
-      if (!d) continue;
-      auto credit = std::make_shared<CustomerRewardTransaction>(order.CustomerID, d->TotalAmount, order.ID);
-      credit->SetAsProcessCharge();
-      credits.push_back(std::move(credit));
-    }
-    if (credits.empty()) return std::nullopt;
-    return Reversal{[credits] { return CommunicationCloud::NewLoyaltyMemberHistory(credits); }, "Failed to void"};
-  }
-  if (type == "house account") {
-    std::vector<std::shared_ptr<HouseAccountTransactionDTO>> charges;
-    for (const auto& d : order.DetailsList)
-      if (d)
-        if (auto charge = CreateChargeCreditTransaction(order.CustomerID, d->TotalAmount, order.ID, std::nullopt))
-          charges.push_back(std::move(charge));
-    if (charges.empty()) return std::nullopt;
-    return Reversal{[charges] { return CommunicationCloud::NewHouseAccountHistory(charges); }, "Failed to void"};
-  }
-  return std::nullopt;
 }
 
 // The steps after the overlay went up; the caller lowers it.
@@ -122,18 +87,22 @@ QCoro::Task<> VoidUnderOverlay(const PageLife& life, std::shared_ptr<CardOrder> 
   const bool cardsVoided = co_await VoidCardTransactions(*transactions);
   if (!life || !cardsVoided) co_return;
 
-  if (const auto reversal = ReversalOf(*order, options.GiftCardsOnly)) {
-    const bool sent = co_await PeripheralService::RunOnWorker<bool>(reversal->Send, false);
-    if (!life) co_return;
-    if (!sent) {
-      StateManager::ErrorToastEvent(reversal->Failure);
-      co_return;
-    }
-  }
+  // Booked once: the writes are kept before the first request and looked up on a retry.
+  // Named before the await: no temporary with a destructor lives across it.
+  std::function<CardOrderCloser::Result()> reverse = [order, giftCardsOnly = options.GiftCardsOnly] {
+    return CardOrderCloser::Local().Reverse(*order, giftCardsOnly);
+  };
+  auto task = PeripheralService::RunOnWorker<CardOrderCloser::Result>(std::move(reverse), CardOrderCloser::Result::Busy);
+  const auto reversed = co_await std::move(task);
+  if (!life) co_return;
+  if (reversed == CardOrderCloser::Result::Busy) StateManager::ErrorToastEvent(std::string("Failed to void"));
+  if (reversed != CardOrderCloser::Result::Reversed) co_return;
+  // Last: the void on the order server.
   if (!CO::VoidCardInvoice(order->ID, approver->NickName, reason)) {
     StateManager::ErrorToastEvent(std::string("There was an error voiding"));
     co_return;
   }
+  CardOrderCloser::Local().VoidRecorded(order->ID.value_or(""));
   CommunicationPrinter::PrintCardOrder(order->ID);
   if (order->DoesPaymentOfTypeExist(std::string("cash"))) CommunicationPrinter::OpenCashDrawer();
 }

@@ -8,7 +8,10 @@
 // the first card that cannot be voided (at the terminal or in the order server's record) stops
 // the void, as does a transaction already in a closed batch, before any terminal call. A void
 // started again resumes: transactions the order server lists as void are skipped, and a
-// terminal void whose record the server did not take is only recorded, never voided again.
+// terminal void whose record the server did not take is only recorded, never voided again. The
+// value is taken back once: its writes go through the card-order close journal (CardOrderCloser
+// ::Reverse), kept before the first request and looked up on a retry, and the order server's
+// void comes last.
 //
 // The card-order overview and the gift-card history run the same steps with two differences,
 // given as Options: the day the void is measured against, and which value is taken back.
