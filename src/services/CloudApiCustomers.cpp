@@ -60,32 +60,31 @@ std::shared_ptr<ICustomerApi> cloud_detail::MakeCustomerApi() {
 CC::CustomerPtr CommunicationCloud::GetCustomer(const Text& customerID) {
   return Guarded("GetCustomer", CustomerPtr{}, [&] {
     if (!customerID || customerID->empty()) return CustomerPtr{};
-    return ReadRecord<Customer>(GET("customers/" + Segment(customerID), {}));
+    return GETRecord<Customer>("customers/" + Segment(customerID), {});
   });
 }
 
 CC::Customers CommunicationCloud::GetCustomers() {
   return Guarded("GetCustomers", Customers{}, [] {
-    return ReadList<Customer>(GET("customers/pos", {QueryParam("phone", "1"), QueryParam("limit", 20)}));
+    return GETList<Customer>("customers/pos", {QueryParam("phone", "1"), QueryParam("limit", 20)});
   });
 }
 
 CC::Customers CommunicationCloud::GetCustomerBySearch(const Text& search) {
   return Guarded("GetCustomerBySearch", Customers{}, [&] {
-    return ReadList<Customer>(
-        GET("customers/pos", {QueryParam("phone", LettersAndDigits(search)), QueryParam("limit", 20)}));
+    return GETList<Customer>("customers/pos", {QueryParam("phone", LettersAndDigits(search)), QueryParam("limit", 20)});
   });
 }
 
 std::vector<std::shared_ptr<SimpleCustomer>> CommunicationCloud::GetCustomerByPhone(const Text& phone) {
   return Guarded("GetCustomerByPhone", std::vector<std::shared_ptr<SimpleCustomer>>{}, [&] {
-    return ReadList<SimpleCustomer>(GET("customers/pos/phone", {QueryParam("phone", StringUtil::ToNumeric(phone))}));
+    return GETList<SimpleCustomer>("customers/pos/phone", {QueryParam("phone", StringUtil::ToNumeric(phone))});
   });
 }
 
 CC::CustomerPtr CommunicationCloud::SearchCustomerByIndentifiers(const Text& searchTerm) {
   return Guarded("SearchCustomer", CustomerPtr{}, [&] {
-    return ReadRecord<Customer>(GET("customers/find", {QueryParam("searchTerm", searchTerm)}));
+    return GETRecord<Customer>("customers/find", {QueryParam("searchTerm", searchTerm)});
   });
 }
 

@@ -304,6 +304,25 @@ std::string CommunicationCloud::GET(std::string_view path, const QueryParams& pa
   return ValueText(*env.Data);
 }
 
+void CommunicationCloud::GETAsItCame(std::string_view path, const QueryParams& parameters, const DataReader& read) {
+  CloudRequest r = Begin(Verb::Get, path);
+  for (const auto& p : parameters) r.AddQuery(p);
+  const http::Response reply = Exchange(r);
+  if (!IsOk200(reply)) return;
+  const std::string& body = *reply.Body;
+  std::string code;
+  const auto logRefusal = [&] {
+    if (!code.empty() && code != "0") LogErrorAsync(true, "api/" + std::string(path), ParameterText(r), IndentJson(body));
+  };
+  try {
+    ReadReplyData(body, read, &code);
+  } catch (...) {
+    logRefusal();
+    throw;
+  }
+  logRefusal();
+}
+
 CommunicationCloud::Text CommunicationCloud::POST(std::string_view path, const QueryParams& parameters) {
   CloudRequest r = Begin(Verb::Post, path);
   for (const auto& p : parameters) r.AddQuery(p);
@@ -454,6 +473,37 @@ std::string CommunicationCloud::ValueText(std::string_view text) {
       return raw;
     }
   }
+}
+
+void CommunicationCloud::ReadReplyData(std::string_view body, const DataReader& read, std::string* code) {
+  json::Reader r(body);
+  if (r.Peek() != json::TokenKind::Object) throw json::JsonError("the reply is not a JSON object", 0);
+  bool hasCode = false, hasData = false;
+  r.BeginObject();
+  std::string_view key;
+  while (r.NextKey(key)) {
+    if (key == "code") {
+      const std::string text = ValueText(r.SkipValue());
+      hasCode = true;
+      if (code) *code = text;
+    } else if (key == "data") {
+      hasData = true;
+      if (r.Peek() == json::TokenKind::String) {
+        const std::string text(r.ReadString());
+        if (text.empty()) continue;
+        json::Reader inner(text);
+        read(inner);
+        inner.ExpectEnd();
+      } else if (!r.TryNull()) {
+        read(r);
+      }
+    } else {
+      r.SkipValue();
+    }
+  }
+  r.ExpectEnd();
+  if (!hasCode) throw json::JsonError("the reply has no code", 0);
+  if (!hasData) throw json::JsonError("the reply has no data", 0);
 }
 
 std::string CommunicationCloud::Segment(const Text& id) { return http::PercentEncode(id.value_or(std::string())); }

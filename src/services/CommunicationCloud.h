@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -152,6 +153,22 @@ class CommunicationCloud {
   // indented JSON, null as ""), after writing a return log when "code" is not "0". Any other
   // status: "".
   static std::string GET(std::string_view path, const QueryParams& parameters);
+  // As GET, with the envelope's "data" decoded by `read` in the same pass, as it came: the
+  // customer reads decode a reply of thousands of customers without re-writing it first.
+  using DataReader = std::function<void(json::Reader&)>;
+  static void GETAsItCame(std::string_view path, const QueryParams& parameters, const DataReader& read);
+  template <class T>
+  static std::vector<std::shared_ptr<T>> GETList(std::string_view path, const QueryParams& parameters) {
+    std::vector<std::shared_ptr<T>> list;
+    GETAsItCame(path, parameters, ListReader(list));
+    return list;
+  }
+  template <class T>
+  static std::shared_ptr<T> GETRecord(std::string_view path, const QueryParams& parameters) {
+    std::shared_ptr<T> record;
+    GETAsItCame(path, parameters, [&record](json::Reader& r) { json::Codec<std::shared_ptr<T>>::Read(r, record); });
+    return record;
+  }
   // A 2xx reply: its whole body. Otherwise the body (none without a reply) as an error toast,
   // and none.
   static Text POST(std::string_view path, const QueryParams& parameters);
@@ -264,6 +281,14 @@ class CommunicationCloud {
   // The text form of a JSON value as the envelope's readers take it: a string as itself,
   // null or nothing as "", an object or array as indented JSON, other values as written.
   static std::string ValueText(std::string_view json);
+  // Reads a reply body's envelope in one pass, handing its "data" to `read` where it stands (a
+  // "data" string to read the JSON text it holds; null or "" reads nothing); `code` gets the
+  // reply's code. Throws json::JsonError for a body without code or data.
+  static void ReadReplyData(std::string_view body, const DataReader& read, std::string* code = nullptr);
+  template <class T>
+  static DataReader ListReader(std::vector<std::shared_ptr<T>>& list) {
+    return [&list](json::Reader& r) { json::Codec<std::vector<std::shared_ptr<T>>>::Read(r, list); };
+  }
   // An id as one path segment.
   static std::string Segment(const Text& id);
   static std::string FormatQueryDateTime(const DateTime& value);

@@ -1,7 +1,10 @@
 // Customers and loyalty by taps: the customer page's phone search on the keypad, a customer
-// chosen and saved, the loyalty page and a reload up to the card-order payment page; a
-// customer's order history repeating a paid order; the take-out page's map opening and closing.
+// chosen and saved, the loyalty page and a reload paid in cash on the card-order payment page;
+// a customer's order history repeating a paid order; a member's discount reward on the payment
+// page; the take-out page's map opening and closing.
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include "RoadHarness.h"
 
@@ -15,6 +18,12 @@ class CustomerRoad : public Road {
     for (const auto& r : Cloud().Requests())
       if (r.Method == method && r.Path == path) found.push_back(r);
     return found;
+  }
+  // The cloud's stored membership of a customer.
+  nlohmann::json StoredMembership(const std::string& customerID) {
+    for (const auto& c : nlohmann::json::parse(Cloud().Collection("customers")))
+      if (c.value("ID", "") == customerID && c["CustomerMembership"].is_object()) return c["CustomerMembership"];
+    return nlohmann::json::object();
   }
 };
 
@@ -78,6 +87,64 @@ TEST_F(CustomerRoad, APhoneSearchFindsTheCustomerWhoIsSavedAndReloadedOnTheLoyal
   }
   EXPECT_EQ(posts, (std::vector<std::string>{"/api/CardOrder", "/api/CardOrder/detail/membership"}));
   EXPECT_NE(detail.find("reload_amount=10"), std::string::npos) << detail;
+
+  // Cash for the 10.00; the invoice-closed dialog; the cloud holds Ann's credit with the 10.00.
+  ASSERT_TRUE(WaitFor([&] { return TextOf(QStringLiteral("giftPaymentBalanceText")) == QStringLiteral("$10.00"); },
+                      "the balance of 10.00"));
+  Tap(QStringLiteral("giftCashTenderButton"));
+  EnterPasscodeIfAsked(QStringLiteral("invoiceDoneBtn"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("invoiceDoneBtn"), 15s));
+  Tap(QStringLiteral("invoiceDoneBtn"));
+  ASSERT_TRUE(WaitForState(POS_STATE::HOME));
+  EXPECT_EQ(StoredMembership("cust-ann").value("PrepaidAmt", 0.0), 25.0);
+}
+
+TEST_F(CustomerRoad, RewardsOnThePaymentPageTakeTheDiscountOffTheTotal) {
+  // The branch rewards its scallion pancakes: 150 points for one, at most 9.50 off.
+  auto setting = nlohmann::json::parse(Cloud().Collection("rewardSetting"));
+  setting["RewardDiscounts"][0]["Title"] = "Free pancake";
+  setting["RewardDiscounts"][0]["DiscountItems"] =
+      nlohmann::json::array({{{"RewardSettingDiscountID", "rd-dumplings"}, {"MenuItemID", 1002}}});
+  Cloud().SetCollection("rewardSetting", setting.dump());
+
+  StartToGoOrder();
+  TapMenuItem(QStringLiteral("Scallion Pancake"));
+  TapMenuItem(QStringLiteral("Scallion Pancake"));
+  const std::string id = HeldOrderID();
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(WaitFor([&] { return StandinOrder(id) && StandinOrder(id)->ItemCount() == 2; }, "two pancakes on the order"));
+  const Decimal before = StandinOrder(id)->TotalAmount();
+  Tap(QStringLiteral("payButton"));
+  ASSERT_TRUE(WaitForState(POS_STATE::PAYMENT));
+  ASSERT_TRUE(WaitFor([&] { return TextOf(QStringLiteral("paymentAmountDueText")).contains(Money(before)); },
+                      "the amount due"));
+
+  // Rewards: Ann by her phone, one pancake reward, applied.
+  Tap(QStringLiteral("rewardRedeemButton"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("noKeypadInputDialog")));
+  TapField(QStringLiteral("inputValue"));
+  Type(QStringLiteral("5035550101"));
+  Tap(QStringLiteral("confirmBtn"));
+  ASSERT_TRUE(WaitForItem(QStringLiteral("membershipRewardsDialog")));
+  ASSERT_TRUE(WaitFor([&] { return TextOf(QStringLiteral("rewardsPointBalance")) == QStringLiteral("240"); },
+                      "Ann's points"));
+  Tap(QStringLiteral("rewardPlus_0"));
+  ASSERT_TRUE(WaitFor([&] { return TextOf(QStringLiteral("rewardQty_0")) == QStringLiteral("1"); }, "one reward"));
+  Screenshot(QStringLiteral("rewards-dialog-discount"));
+  Tap(QStringLiteral("rewardsApplyButton"));
+  ASSERT_TRUE(WaitFor([&] { return !Find(QStringLiteral("membershipRewardsDialog")); }, "the dialog closed"));
+
+  // The order server took one 6.95 pancake off (and its tax); the page shows the new total.
+  ASSERT_TRUE(WaitFor([&] { return StandinOrder(id)->TotalDiscountAmount() == Decimal::Parse("6.95"); },
+                      "the reward's discount on the order"));
+  const Decimal after = StandinOrder(id)->TotalAmount();
+  EXPECT_LT(after, before - Decimal::Parse("6.95"));
+  ASSERT_TRUE(WaitFor([&] { return TextOf(QStringLiteral("paymentAmountDueText")).contains(Money(after)); },
+                      "the amount due after the reward"));
+  ASSERT_TRUE(WaitFor([&] { return !Find(QStringLiteral("blockText")); }, "the overlay down"));
+  EXPECT_TRUE(Shows(QStringLiteral("Free pancake")));  // the line's discount in the order panel
+  Screenshot(QStringLiteral("payment-reward-applied"));
+  EXPECT_EQ(StoredMembership("cust-ann").value("Points", 0), 90);
 }
 
 TEST_F(CustomerRoad, TheOrderHistoryRepeatsAPaidOrder) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "services/CloudTestFixture.h"
+#include "model/Customer.h"
 #include "support/Fixtures.h"
 
 namespace velk {
@@ -78,6 +79,39 @@ TEST_F(CloudClientTest, GetTurnsTheDataIntoTextAndLogsOnlyRefusals) {
     Reply("GET", "/api/v1/pos-images", 200, row.reply);
     EXPECT_EQ(CC::GET("pos-images", {}), row.expected);
     EXPECT_EQ(ReturnLogs().size(), row.logged ? 1u : 0u);
+  }
+}
+
+// The customer reads decode the data where it stands in the reply, in one pass.
+TEST_F(CloudClientTest, GetAsItCameDecodesTheDataInPlaceAndLogsOnlyRefusals) {
+  const struct {
+    const char* name;
+    const char* reply;
+    const char* ids;  // of the records read, joined
+    bool logged;
+  } rows[] = {
+      {"array", R"({"code":0,"message":"","data":[{"ID":"a"},{"ID":"b"}]})", "a,b", false},
+      {"data before code", R"({"data":[{"ID":"d"}],"code":"0"})", "d", false},
+      {"a text holding the list", R"({"code":0,"data":"[{\"ID\":\"s\"}]"})", "s", false},
+      {"null", R"({"code":0,"data":null})", "", false},
+      {"empty text", R"({"code":0,"data":""})", "", false},
+      {"refused", R"({"code":7,"message":"no","data":[{"ID":"c"}]})", "c", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const auto& log : ReturnLogs()) std::filesystem::remove(log);
+    cloud->ClearFaults();
+    Reply("GET", "/api/v1/customers/pos", 200, row.reply);
+    std::string ids;
+    for (const auto& c : CC::GETList<Customer>("customers/pos", {}))
+      ids += (ids.empty() ? "" : ",") + c->ID.value_or("");
+    EXPECT_EQ(ids, row.ids);
+    EXPECT_EQ(ReturnLogs().size(), row.logged ? 1u : 0u);
+  }
+  for (const char* reply : {"[1,2]", "not json", R"({"code":0})", R"({"data":[]})", R"({"code":0,"data":{"ID":1}})"}) {
+    cloud->ClearFaults();
+    Reply("GET", "/api/v1/customers/pos", 200, reply);
+    EXPECT_THROW(CC::GETList<Customer>("customers/pos", {}), json::JsonError) << reply;
   }
 }
 

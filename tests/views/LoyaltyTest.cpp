@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CustomerSupport.h"
+#include "model/utils/DecimalUtil.h"
 #include "ViewsHarness.h"
 #include "shell/DialogsViews/DialogHost.h"
 #include "shell/DialogsViews/DialogRegistry.h"
@@ -292,6 +293,102 @@ TEST_F(RewardsTest, AFailedDiscountRedemptionSaysSo) {
   const auto errors = ToastsOf(NoticeType::Error);
   ASSERT_FALSE(errors.empty());
   EXPECT_EQ(errors.back(), Globals::GetTranslatedString(std::string("FailedRewardRedeem")));
+}
+
+// The discount reaches the order: lines 12.00 x1 and 5.00 x2 of the rewarded item (and 2.50 of
+// another) on the order server; the cheapest line takes the points first and each placed item
+// its discount; the order's total drops by what the points bought, taxed as the rest.
+TEST_F(RewardsTest, ADiscountRedemptionTakesItsAmountOffTheOrdersTotal) {
+  const struct {
+    const char* name;
+    const char* percentage;
+    const char* maxDiscount;  // each; 0 none
+    int qty;
+    bool refused;          // the cloud refuses the redemption
+    const char* discount;  // the order's discount after it
+    const char* total;     // 24.50 before, 8.25 % tax
+    const char* onFive;    // the 5.00 line's reward discount ("" none)
+    const char* onTwelve;
+    int balance;
+  } cases[] = {
+      {"two on the 5.00 line", "100", "9.5", 2, false, "10.00", "15.70", "$10.00", "", 150},
+      {"three: the 12.00 line takes one at most 9.50", "100", "9.5", 3, false, "19.50", "5.41", "$10.00", "$9.50", 0},
+      {"40 % off one, no maximum", "40", "0", 1, false, "2.00", "24.36", "$2.00", "", 300},
+      {"a refused redemption discounts nothing", "100", "9.5", 2, true, "0.00", "26.52", "", "", 450},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditCollection("rewardSetting", [&](nlohmann::json& s) {
+      auto& d = s["RewardDiscounts"][0];
+      d["Percentage"] = std::stod(c.percentage);
+      d["MaxDiscount"] = std::stod(c.maxDiscount);
+      d["DiscountItems"] = nlohmann::json::array({{{"RewardSettingDiscountID", "rd-dumplings"}, {"MenuItemID", 2}}});
+    });
+    const std::string id = orders->CreateOrder(PosID, "to go");
+    const std::string twelve = orders->AddLine(id, 2, 1);
+    const std::string five = orders->AddLine(id, 2, 2);
+    orders->AddLine(id, 4, 1);  // 2.50, another item
+    ASSERT_TRUE(CommunicationOrder::LockOrder(id));
+    ASSERT_TRUE(CommunicationOrder::UpdateDetailPrices({PriceOverrideRequest(twelve, Decimal::Parse("12.00"))}));
+    const auto order = CommunicationOrder::GetOrder();
+    ASSERT_TRUE(order);
+    ASSERT_EQ(order->TotalAmount(), Decimal::Parse("26.52"));
+
+    QCoro::waitFor(rewards->Reload(Member(450), std::nullopt, order->GetAllDetails()));
+    ASSERT_EQ(rewards->RewardList().size(), 1u);
+    Press(0, c.qty);
+    if (c.refused) cloud->InjectFault("POST", "/api/v1/reward-transaction/multi", Fault::Refuse(500, "down", 1));
+    QCoro::waitFor(rewards->ProcessAction());
+
+    const auto after = CommunicationOrder::GetOrder();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->TotalDiscountAmount(), Decimal::Parse(c.discount));
+    EXPECT_EQ(after->TotalAmount(), Decimal::Parse(c.total));
+    const auto rewardOn = [&](const std::string& lineID) {
+      for (const auto& line : after->GetAllDetails())
+        if (line->ID == lineID)
+          for (const auto& d : line->DiscountList)
+            if (d->RewardSettingDiscountID == "rd-dumplings") return DecimalUtil::ToMoney(d->Amount());
+      return std::string();
+    };
+    EXPECT_EQ(rewardOn(five), c.onFive);
+    EXPECT_EQ(rewardOn(twelve), c.onTwelve);
+    EXPECT_EQ(StoredBalance("cust-ann").first, c.balance);
+    if (!c.refused) EXPECT_EQ(rewards->DiscountedOrder()->TotalAmount(), after->TotalAmount());
+    CommunicationOrder::UnlockOrder();
+  }
+}
+
+// The order already the member's: the void goes first, then the redemption. Each redemption's
+// points buy their own discount: a second one adds to the line's, and a line the rewards made
+// free qualifies no more.
+TEST_F(RewardsTest, RepeatedDiscountRedemptionsAddUpUntilTheLineIsFree) {
+  EditCollection("rewardSetting", [&](nlohmann::json& s) {
+    s["RewardDiscounts"][0]["DiscountItems"] =
+        nlohmann::json::array({{{"RewardSettingDiscountID", "rd-dumplings"}, {"MenuItemID", 2}}});
+  });
+  const std::string id = orders->CreateOrder(PosID, "to go");
+  orders->AddLine(id, 2, 2);
+  ASSERT_TRUE(CommunicationOrder::LockOrder(id));
+  const struct {
+    int maxEligible;
+    const char* discount;  // the order's after the redemption
+    std::vector<int> activities;
+    int balance;
+  } rounds[] = {{2, "5.00", {5, 1}, 300}, {2, "10.00", {5, 1}, 300}, {0, "10.00", {5, 1}, 450}};
+  for (const auto& round : rounds) {
+    SCOPED_TRACE(round.discount);
+    QCoro::waitFor(rewards->Reload(Member(450), OptString("cust-ann"), CommunicationOrder::GetOrder()->GetAllDetails()));
+    EXPECT_EQ(rewards->RewardList()[0]->MaxEligible, round.maxEligible);
+    Press(0, 1);
+    cloud->ClearRequests();
+    QCoro::waitFor(rewards->ProcessAction());
+    std::vector<int> activities;
+    for (const auto& t : Posted()) activities.push_back(t["ActivityTypeID"]);
+    EXPECT_EQ(activities, round.activities);
+    EXPECT_EQ(CommunicationOrder::GetOrder()->TotalDiscountAmount(), Decimal::Parse(round.discount));
+    EXPECT_EQ(StoredBalance("cust-ann").first, round.balance);
+  }
 }
 
 // The dialog itself on the dialog layer, by taps: the credit use's selection, apply, the success

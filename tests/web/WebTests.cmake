@@ -1,7 +1,8 @@
 # The web page's view needs a display and a web engine initialised before the application
 # object: its own program (not part of tests_views, which runs offscreen), run under Xvfb.
 add_executable(tests_web ${CMAKE_CURRENT_LIST_DIR}/WebViewTest.cpp)
-target_link_libraries(tests_web PRIVATE velkpos_ui velkpos_uiplugin GTest::gtest PkgConfig::HTTPLIB Qt6::Test)
+target_link_libraries(tests_web PRIVATE velkpos_ui velkpos_uiplugin velkpos_standins GTest::gtest PkgConfig::HTTPLIB Qt6::Test)
+target_include_directories(tests_web PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../services)
 find_program(VELKPOS_XVFB_RUN xvfb-run)
 # Chromium under the sanitizers is left out.
 if(VELKPOS_XVFB_RUN AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")

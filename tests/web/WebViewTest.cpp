@@ -1,6 +1,7 @@
-// The back-office web page with its web view, on a real display (run under Xvfb): it loads the
-// dashboard, and a link that asks for a new window opens in the same view. Writes the
-// "web-page" screenshot when VELKPOS_SCREENS_DIR is set.
+// The web views on a real display (run under Xvfb): the back-office page loads the dashboard,
+// and a link that asks for a new window opens in the same view; the customer map draws the
+// route from the store to an address, geocoded by the map stand-in. Writes the "web-page" and
+// "customer-map" (light and dark) screenshots when VELKPOS_SCREENS_DIR is set.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -22,8 +23,11 @@
 #include <memory>
 #include <thread>
 
+#include "CloudTestFixture.h"
 #include "shell/App.h"
 #include "shell/PageRegistry.h"
+#include "shell/ThemeManager.h"
+#include "shell/Translations.h"
 #include "shell/core/StateManager.h"
 #include "shell/main/WebPage.h"
 
@@ -131,6 +135,59 @@ TEST(WebViewTest, TheDashboardLoadsAndANewWindowLinkOpensInTheSameView) {
   object.reset();
   WebPage::SetDashboardSource({});
   StateManager::ResetForTests();
+}
+
+// The map of an address in the customer page's frame: the page script geocodes the store's and
+// the customer's address at the map stand-in and draws them; each theme draws in its colours.
+class CustomerMapWebTest : public testing::CloudFixture {};
+
+TEST_F(CustomerMapWebTest, TheRouteFromTheStoreToTheAddressIsDrawn) {
+  Translations::ApplyLanguage("en-US");
+  branch.branch->Street = "120 Harbor Way";
+  branch.branch->City = "Portland";
+  branch.branch->State = "OR";
+  branch.branch->Zip = "97205";
+  branch.mapKey = map->Key();
+  const bool darkBefore = ThemeManager::DarkMode();
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    ThemeManager::SetDarkMode(dark);
+    ThemeManager::LoadTheme(ThemeManager::CurrentSetting());
+    QQuickWindow window;
+    window.setGeometry(0, 0, 1366, 768);
+    QQmlComponent component(engine, ModuleUrl(QStringLiteral("CustomerMaps.qml")));
+    std::unique_ptr<QObject> object(component.createWithInitialProperties(
+        {{QStringLiteral("destination"), QStringLiteral("455 Lake Rd Lake Oswego OR 97034")}}));
+    ASSERT_TRUE(object) << component.errorString().toStdString();
+    auto* page = qobject_cast<QQuickItem*>(object.get());
+    ASSERT_TRUE(page);
+    page->setParentItem(window.contentItem());
+    page->setSize(QSizeF(1366, 768));
+    window.show();
+    QQuickItem* view = nullptr;
+    ASSERT_TRUE(SpinUntil(
+        [&] {
+          view = FindItem(page, QStringLiteral("customerMapWebView"));
+          return view && view->property("title").toString() == QLatin1String("drawn");
+        },
+        std::chrono::seconds(60)))
+        << "title: " << (view ? view->property("title").toString().toStdString() : std::string("no view"));
+    QTest::qWait(500);  // the drawn canvas reaches the window
+    // Both addresses were geocoded with the branch's key.
+    int geocoded = 0;
+    for (const auto& r : map->Requests())
+      if (const auto key = r.Param("key"); r.Path == "/maps/api/geocode/json" && key && *key && **key == map->Key())
+        ++geocoded;
+    EXPECT_GE(geocoded, 2);
+    if (const char* dir = std::getenv("VELKPOS_SCREENS_DIR"); dir && *dir) {
+      QDir().mkpath(QString::fromLocal8Bit(dir));
+      const QString name = dark ? QStringLiteral("/customer-map-dark.png") : QStringLiteral("/customer-map.png");
+      EXPECT_TRUE(window.grabWindow().save(QString::fromLocal8Bit(dir) + name));
+    }
+    map->ClearRequests();
+  }
+  ThemeManager::SetDarkMode(darkBefore);
+  ThemeManager::LoadTheme(ThemeManager::CurrentSetting());
 }
 
 }  // namespace

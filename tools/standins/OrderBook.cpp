@@ -522,7 +522,11 @@ Json LineJson(const Line& l) {
   j["VariantID"] = l.VariantID ? Json(*l.VariantID) : Json(nullptr);
   j["PromotionList"] = Json::array();
   Json discounts = Json::array();
-  for (const auto& d : l.Discounts) discounts.push_back({{"ID", d.ID}, {"Name", Text(d.Name)}, {"Amount", MoneyJson(d.Amount)}});
+  for (const auto& d : l.Discounts) {
+    Json dj{{"ID", d.ID}, {"Name", Text(d.Name)}, {"Amount", MoneyJson(d.Amount)}};
+    if (d.Reward) dj["RewardSettingDiscountID"] = *d.Reward;
+    discounts.push_back(std::move(dj));
+  }
   j["DiscountList"] = std::move(discounts);
   Json modifiers = Json::array();
   for (const auto& m : l.Modifiers) modifiers.push_back(ModifierJson(m, l.ID));

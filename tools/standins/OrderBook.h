@@ -49,6 +49,7 @@ struct Adjustment {
   bool Percent = false;
   int64_t Value = 0;
   Cents Amount = 0;
+  OptText Reward;  // line discounts: the loyalty reward that gave it
 };
 
 struct Line {

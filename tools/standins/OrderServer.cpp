@@ -35,6 +35,9 @@ void AddLineDiscount(Call& c, const Json& r, bool comp) {
       line.Discounts.clear();
       return;
     }
+    // A loyalty reward's discount keeps which reward gave it.
+    if (const auto reward = r.find("rewardSettingDiscountID"); reward != r.end() && reward->is_string())
+      d.Reward = reward->get<std::string>();
   }
   line.Discounts.push_back(d);
 }

@@ -60,12 +60,15 @@ std::vector<std::string> CustomerViewModel::CustomerIDs() const {
   return ids;
 }
 
-void CustomerViewModel::FillList(const Customers& found) {
-  std::vector<std::shared_ptr<SimpleCustomer>> rows;
+CustomerViewModel::ListRows CustomerViewModel::RowsOf(const Customers& found) {
+  ListRows rows;
+  rows.reserve(found.size());
   for (const auto& c : found)
     if (c) rows.push_back(std::make_shared<SimpleCustomer>(*c));
-  customers_->Reset(std::move(rows));
+  return rows;
 }
+
+void CustomerViewModel::FillList(ListRows rows) { customers_->Reset(std::move(rows)); }
 
 // ---- The editor's customer --------------------------------------------------------------------
 
@@ -116,19 +119,21 @@ QCoro::Task<> CustomerViewModel::SetSearchCustomer(std::string text) {
 
 QCoro::Task<> CustomerViewModel::SearchCustomersDeferred(std::string text) {
   const uint64_t query = ++lastCustomerQuery_;
-  auto task = OnWorker<Customers>([text] { return text.empty() ? Cloud::GetCustomers() : Cloud::GetCustomerBySearch(text); });
-  const Customers found = co_await std::move(task);
+  auto task = OnWorker<ListRows>(
+      [text] { return RowsOf(text.empty() ? Cloud::GetCustomers() : Cloud::GetCustomerBySearch(text)); });
+  ListRows found = co_await std::move(task);
   if (query != lastCustomerQuery_) co_return;  // a newer search started meanwhile
-  FillList(found);
+  FillList(std::move(found));
 }
 
 QCoro::Task<> CustomerViewModel::GetCustomers(std::string text) {
   if (!text.empty() && text.size() < PhoneSearchFrom) co_return;
   const uint64_t query = ++lastCustomerQuery_;
-  auto task = OnWorker<Customers>([text] { return text.empty() ? Cloud::GetCustomers() : Cloud::GetCustomerBySearch(text); });
-  const Customers found = co_await std::move(task);
+  auto task = OnWorker<ListRows>(
+      [text] { return RowsOf(text.empty() ? Cloud::GetCustomers() : Cloud::GetCustomerBySearch(text)); });
+  ListRows found = co_await std::move(task);
   if (query != lastCustomerQuery_) co_return;
-  FillList(found);
+  FillList(std::move(found));
   // The editor keeps its customer; its membership is read again.
   co_await LoadMembershipDetails();
 }

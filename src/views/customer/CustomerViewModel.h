@@ -79,6 +79,11 @@ class CustomerViewModel : public _ViewModelBase {
   const std::string& SearchCustomer() const { return searchCustomer_; }
   RecordListModel<SimpleCustomer>& CustomersList() { return *customers_; }
   std::vector<std::string> CustomerIDs() const;
+  // The list's rows of the customers a search found, made on the search's worker; the list
+  // takes them on the UI thread.
+  using ListRows = std::vector<std::shared_ptr<SimpleCustomer>>;
+  static ListRows RowsOf(const std::vector<CustomerPtr>& found);
+  void FillList(ListRows rows);
 
   // ---- Operations.
   // Empty search (the default list), then a new customer in the editor; answers of searches and
@@ -148,7 +153,6 @@ class CustomerViewModel : public _ViewModelBase {
 
  private:
   CustomerViewModel();
-  void FillList(const std::vector<CustomerPtr>& found);
   void StoreCustomer(CustomerPtr customer);
 
   RecordListModel<SimpleCustomer>* customers_;

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "model/Globals.h"
+#include "model/Requests.h"
 #include "model/utils/DecimalUtil.h"
 #include "services/CommunicationCloud.h"
+#include "services/CommunicationOrder.h"
 #include "services/PeripheralService.h"
 #include "shell/core/StateManager.h"
 
@@ -13,6 +15,37 @@ namespace {
 
 using Cloud = CommunicationCloud;
 QString Q(const OptString& s) { return s ? QString::fromStdString(*s) : QString(); }
+
+// A line discount a redeemed reward gives, as an amount; the order server keeps which reward it
+// came from. Sent on the route of the item discounts.
+struct RewardDiscountRequest : DiscountRequest {
+  OptString RewardSettingDiscountID;
+
+  RewardDiscountRequest(OptString name, OptString itemID, Decimal amount, OptString rewardID)
+      : DiscountRequest(std::move(name), std::move(itemID), std::string("Amount"), amount),
+        RewardSettingDiscountID(std::move(rewardID)) {}
+
+  template <class M>
+  static void Describe(M& m) {
+    DiscountRequest::Describe(m);
+    m.Field("RewardSettingDiscountID", &RewardDiscountRequest::RewardSettingDiscountID);
+  }
+};
+
+std::shared_ptr<Order> UpdateRewardDiscounts(const std::vector<RewardDiscountRequest>& requests) {
+  using CO = CommunicationOrder;
+  return CO::ReadRecord<Order>(CO::PATCH("v2/order/update/discounts", CO::ObjectBody(requests)));
+}
+
+// What `placed` items of a line take off under a discount reward: the reward's percentage of the
+// line's unit amount each, at most its maximum discount each when one is set, in cents.
+Decimal RewardAmount(const RewardSettingDiscount& discount, const OrderDetails& line, int32_t placed) {
+  if (placed <= 0 || line.Quantity <= 0 || line.SubtotalAmount <= Decimal()) return Decimal();
+  Decimal each = line.SubtotalAmount / Decimal(line.Quantity) * discount.Percentage / Decimal(100);
+  if (discount.MaxDiscount > Decimal() && each > discount.MaxDiscount) each = discount.MaxDiscount;
+  Decimal amount = (each * Decimal(placed)).Round(2);
+  return amount > line.SubtotalAmount ? line.SubtotalAmount : amount;
+}
 
 }  // namespace
 
@@ -39,6 +72,7 @@ QCoro::Task<> MembershipRewardsViewModel::Reload(std::shared_ptr<Membership> mem
   membership_ = std::move(membership);
   returnPointsTo_ = returnPointsTo && !returnPointsTo->empty() ? returnPointsTo : std::nullopt;
   rewards_->Clear();
+  discountedOrder_.reset();
   SetDialogPage(0);
   Q_EMIT BalanceChanged();
   auto task = PeripheralService::RunOnWorker<std::shared_ptr<RewardSetting>>([] { return Cloud::GetRewardSetting(); },
@@ -138,6 +172,7 @@ QCoro::Task<> MembershipRewardsViewModel::RedeemDiscount() {
     if (!co_await Post(back)) co_return;
   }
   int32_t points = 0;
+  std::vector<RewardDiscountRequest> discounts;
   for (const auto& row : GetMembershipRewards()) {
     const auto discount = rewardSetting_->GetRewardDiscount(row->ID);
     if (!discount) continue;
@@ -156,12 +191,19 @@ QCoro::Task<> MembershipRewardsViewModel::RedeemDiscount() {
       const int32_t placed = std::min(line->Quantity, toPlace);
       toPlace -= placed;
       points += discount->Points * placed;
+      if (const Decimal amount = RewardAmount(*discount, *line, placed); amount > Decimal())
+        discounts.emplace_back(discount->Title, line->ID, amount, discount->ID);
     }
   }
   auto redemption = std::make_shared<CustomerRewardTransaction>(member);
   redemption->Points = points;
-  if (!redemption->SetAsProcessRedeem() || !co_await Post(redemption))
+  if (!redemption->SetAsProcessRedeem() || !co_await Post(redemption)) {
     StateManager::ErrorToastEvent(Globals::GetTranslatedString(std::string("FailedRewardRedeem")));
+    co_return;
+  }
+  // The points are spent: the order gets what they bought. A refusal shows the order client's
+  // toast and leaves the order as it was.
+  if (!discounts.empty()) discountedOrder_ = UpdateRewardDiscounts(discounts);
 }
 
 }  // namespace velk

@@ -2,7 +2,11 @@
 // The rewards a loyalty member may take: credit rewards (no order lines given) turn points into
 // prepaid credit; discount rewards (the order's lines given) are bound to menu items and cost
 // points per item placed on the order. The redemption is recorded in the cloud as reward
-// transactions; nothing goes to the order server.
+// transactions. Once the cloud has booked a discount redemption, each line it was placed on gets
+// the reward's discount on the order server (one request for all lines), so the order's total
+// drops by what the points bought: per item placed, the reward's percentage of the line's unit
+// amount, at most its maximum discount (none when the maximum is 0). A redemption the cloud
+// refused discounts nothing.
 //
 // The chosen rewards together never cost more points than the member holds: a plus that would
 // go beyond the balance does nothing, so the redemption never grants credit or discounts for
@@ -17,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "model/Order.h"
 #include "model/OrderDetails.h"
 #include "model/StoredValue.h"
 #include "shell/ViewModelBase.h"
@@ -57,6 +62,9 @@ class MembershipRewardsViewModel : public _ViewModelBase {
   const std::shared_ptr<Membership>& GetMembership() const { return membership_; }
   const std::vector<Row>& RewardList() const { return rewards_->Items(); }
   const Lines& Details() const { return details_; }
+  // The order as the server answered the last discount redemption's line discounts; none when
+  // nothing was discounted.
+  const std::shared_ptr<Order>& DiscountedOrder() const { return discountedOrder_; }
   int32_t NewPoints() const;
   Decimal NewCredit() const;
 
@@ -80,6 +88,7 @@ class MembershipRewardsViewModel : public _ViewModelBase {
   std::shared_ptr<RewardSetting> rewardSetting_ = std::make_shared<RewardSetting>();
   OptString returnPointsTo_;
   std::shared_ptr<Membership> membership_;
+  std::shared_ptr<Order> discountedOrder_;
   int dialogPage_ = 0;
 };
 

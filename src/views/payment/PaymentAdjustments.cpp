@@ -134,7 +134,8 @@ QCoro::Task<> RedeemRewards(PaymentViewModel* vm, PageLife life) {
   const bool redeemed =
       co_await DialogManager::PromptMembershipRewardsDialog(member, order->CustomerID(), order->GetAllDetails());
   if (!life) co_return;
-  if (redeemed) vm->UpdateAmountDue();
+  // A discount redemption changed the order's lines on the server: read the recomputed order.
+  if (redeemed) vm->Reload(nullptr);
   if (const auto now = OrderManager::CurrentOrder()) now->SetCustomerID(member->CustomerID);
 }
 
