@@ -545,5 +545,38 @@ TEST_F(GiftPaymentCardTest, ACardOrderReadThatListsAKeptSaleDropsItOneThatDoesNo
   }
 }
 
+// A sale the order server refused to record stays kept; a cash press (directly or by quick pay)
+// then records it first and stops there, since it changed what is due. Cash taken on top of it
+// would pay the card order twice.
+TEST_F(GiftPaymentCardTest, AnotherTenderRecordsAKeptSaleFirstAndStops) {
+  const std::vector<std::pair<const char*, bool>> cases = {{"cash", false}, {"quick pay", true}};
+  for (const auto& [name, quick] : cases) {
+    SCOPED_TRACE(name);
+    Server().ClearRequests();
+    Server().Unlock(PosID);
+    CO::UnlockCardOrder();
+    const std::string id = Shown();
+    const std::string key = CardSaleJournal::KeyOf(CardWorkKind::CardOrder, id);
+    Server().InjectFault("POST", "/api/CardOrder/payment/credit-card", standins::Fault::Refuse(500, "The server is busy.", 1));
+    page->ExpireCardCooldown();
+    QCoro::waitFor(page->CreditClickAsync());
+    http::CloseIdleConnections();
+    Server().ClearFaults();
+    ASSERT_TRUE(CardSaleJournal::Local().Find(key));
+
+    page->viewModel()->SetInput(D("40.00"));
+    if (quick)
+      QCoro::waitFor(page->QuickPayClickAsync(0));
+    else
+      QCoro::waitFor(page->CashClickAsync());
+    int cashPosts = 0;
+    for (const auto& r : Server().Requests()) cashPosts += r.Method == "POST" && r.Path == "/api/CardOrder/payment/cash";
+    EXPECT_EQ(cashPosts, 0);
+    EXPECT_EQ(CardPayments(id), 1);
+    EXPECT_FALSE(CardSaleJournal::Local().Find(key));
+    EXPECT_FALSE(Server().CardOrderHolder(id));  // paid by the card, closed and released
+  }
+}
+
 }  // namespace
 }  // namespace velk

@@ -111,6 +111,9 @@ QCoro::Task<> GiftPaymentPage::DoPayment(PaymentTypeID type) {
       co_return;
   }
   if (CloseFrameIfOpen()) co_return;
+  // The card tender settles a kept sale itself; every other one first has it settled here.
+  const bool settled = co_await KeptCardSaleSettledAsync();
+  if (!life || !settled) co_return;
   switch (type) {
     case PaymentTypeID::GiftCard:
       co_await GiftClickAsync();
@@ -154,7 +157,8 @@ QCoro::Task<> GiftPaymentPage::CouponClickAsync() {
   const PageLife life(this);
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::PayCoupon);
   if (!life || !allowed) co_return;
-  StateManager::SetPaymentState(PAYMENT_STATE::COUPON);
+  const bool settled = co_await KeptCardSaleSettledAsync();
+  if (life && settled) StateManager::SetPaymentState(PAYMENT_STATE::COUPON);
 }
 
 QCoro::Task<> GiftPaymentPage::CompClickAsync() {

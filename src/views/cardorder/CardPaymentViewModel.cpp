@@ -160,6 +160,13 @@ void CardPaymentViewModel::ReadCardSaleJournal() {
 
 bool CardPaymentViewModel::IsCCTerminalEnabled() const { return CardSale::IsTerminalEnabled(); }
 
+QCoro::Task<bool> CardPaymentViewModel::SettleKeptCardSaleAsync() {
+  if (cardSale_->Running()) co_return false;
+  if (!currentInvoice_) co_return true;
+  auto settle = cardSale_->SettleAsync(PaymentsOf(*currentInvoice_));
+  co_return co_await std::move(settle);
+}
+
 QCoro::Task<std::shared_ptr<CreditTransactionNew>> CardPaymentViewModel::MakeCCPaymentAsync() {
   if (cardSale_->Running() || !currentInvoice_) co_return std::shared_ptr<CreditTransactionNew>();
   std::shared_ptr<CreditTransactionNew> offline;

@@ -85,6 +85,10 @@ class CardPaymentViewModel : public _ViewModelBase {
   QCoro::Task<std::shared_ptr<CreditTransactionNew>> MakeCCPaymentAsync();
   bool IsCCTerminalEnabled() const;
   bool CardSaleRunning() const { return cardSale_->Running(); }
+  // The first step of every other tender: a kept card sale of the card order shown is settled
+  // first (recorded, or found never sold and dropped). True only when the tender may go on; a
+  // recorded sale changed what is due, so that tender stops.
+  QCoro::Task<bool> SettleKeptCardSaleAsync();
 
   // The close of a paid card order, on a worker (the cloud writes and the release block); a card
   // order that is not "paid" is not closed. Failures have shown their toasts.

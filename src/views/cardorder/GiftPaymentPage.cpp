@@ -106,6 +106,8 @@ QCoro::Task<> GiftPaymentPage::CashClickAsync() {
   const PageLife life(this);
   const bool granted = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::PayCash);
   if (!life || !granted) co_return;
+  const bool settled = co_await KeptCardSaleSettledAsync();
+  if (!life || !settled) co_return;
   if (!vm_->MakeCashPayment()) co_return;
   CommunicationPrinter::OpenCashDrawer();
   co_await CheckAndHandleInvoiceClosedAsync();
@@ -134,6 +136,15 @@ QCoro::Task<> GiftPaymentPage::CreditClickAsync() {
   if (record && vm_->CurrentInvoice() && !(printer && printer->CCInSalesReceipt))
     CommunicationPrinter::Print(record, vm_->CurrentInvoice()->SubtotalAmount, Decimal(), false);
   co_await CheckAndHandleInvoiceClosedAsync();
+}
+
+QCoro::Task<bool> GiftPaymentPage::KeptCardSaleSettledAsync() {
+  const PageLife life(this);
+  auto settle = vm_->SettleKeptCardSaleAsync();
+  const bool settled = co_await std::move(settle);
+  if (!life) co_return false;
+  if (!settled) co_await CheckAndHandleInvoiceClosedAsync();
+  co_return settled;
 }
 
 QCoro::Task<> GiftPaymentPage::CheckAndHandleInvoiceClosedAsync() {

@@ -79,6 +79,8 @@ class GiftPaymentPage : public _ViewModelBase {
   QCoro::Task<> BackClickAsync();
   // The paid check: nothing until the order server reports the card order "paid".
   QCoro::Task<> CheckAndHandleInvoiceClosedAsync();
+  // Settles a kept card sale before another tender; false (after the paid check) stops it.
+  QCoro::Task<bool> KeptCardSaleSettledAsync();
 
   // Tests: the next card press is taken at once.
   void ExpireCardCooldown() { cooldown_ = std::chrono::steady_clock::now() - 2 * CardCooldown; }
