@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "data/BranchData.h"
 #include "model/Globals.h"
 #include "model/StoredValue.h"
 #include "model/utils/DecimalUtil.h"
@@ -181,12 +180,8 @@ QCoro::Task<> GiftPaymentPage::CustomClickAsync() {
   const PageLife life(this);
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::PayAccount);
   if (!life || !allowed) co_return;
-  std::vector<std::string> names;
-  for (const auto& custom : BranchData::Current()->CustomPayments())
-    if (custom) names.push_back(custom->Name.value_or(""));
-  OptString title = DecimalUtil::ToMoney(vm_->InputCutToBalance());
-  const OptString chosen = co_await DialogManager::PromptSelectionDialog(std::move(names), std::move(title));
-  if (!life || !chosen || chosen->empty()) co_return;
+  const OptString chosen = co_await PromptCustomPaymentAsync(vm_->InputCutToBalance());
+  if (!life || !chosen) co_return;
   vm_->MakeCustomPayment(*chosen);
   co_await CheckAndHandleInvoiceClosedAsync();
 }

@@ -33,6 +33,10 @@ void RegisterPaymentPages();
 // other text is the glyph itself.
 QString PaymentTypeGlyph(const OptString& unicode);
 
+// The custom-payment choice of both payment pages: the branch's custom payment types under the
+// amount; the name chosen, or none (closed, or an empty name).
+QCoro::Task<OptString> PromptCustomPaymentAsync(Decimal amount);
+
 class PaymentPage : public _ViewModelBase {
   Q_OBJECT
   QML_NAMED_ELEMENT(PaymentPageController)

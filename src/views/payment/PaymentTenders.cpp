@@ -354,16 +354,22 @@ QCoro::Task<> PaymentPage::CompAsync() {
   co_await CheckAndHandleInvoiceClosedAsync();
 }
 
+QCoro::Task<OptString> PromptCustomPaymentAsync(Decimal amount) {
+  std::vector<std::string> names;
+  for (const auto& custom : BranchData::Current()->CustomPayments())
+    if (custom) names.push_back(custom->Name.value_or(""));
+  OptString title = DecimalUtil::ToMoney(amount);
+  OptString chosen = co_await DialogManager::PromptSelectionDialog(std::move(names), std::move(title));
+  if (chosen && chosen->empty()) chosen.reset();
+  co_return chosen;
+}
+
 QCoro::Task<> PaymentPage::CustomAsync() {
   const PageLife life(this);
   const bool allowed = co_await DialogManager::PromptStaffPermissionDialog(PermissionType::PayAccount);
   if (!life || !allowed) co_return;
-  std::vector<std::string> names;
-  for (const auto& custom : BranchData::Current()->CustomPayments())
-    if (custom) names.push_back(custom->Name.value_or(""));
-  OptString title = DecimalUtil::ToMoney(vm_->InputCutToAmountDue());
-  const OptString chosen = co_await DialogManager::PromptSelectionDialog(std::move(names), std::move(title));
-  if (!life || !chosen || chosen->empty()) co_return;
+  const OptString chosen = co_await PromptCustomPaymentAsync(vm_->InputCutToAmountDue());
+  if (!life || !chosen) co_return;
   vm_->MakeCustomPayment(*chosen);
   co_await CheckAndHandleInvoiceClosedAsync();
 }
